@@ -46,16 +46,18 @@ int ExchangeWorker::run() {
     std::fflush(out_);
     sockets_.stopLibrary();
     if (!stopped_) dialog_.postStatus(StatusSocketsUnavailable);
+    // Nothing can be sent: the exchange ends now rather than leaving a
+    // blank, animated button that the time-out would blame on the box.
+    end();
     return 0;
   }
 
   udp_ = sockets_.openUdp();
   listener_ = sockets_.openTcp();
   if (!setUpSockets()) {
-    // The look, the flag and the timer stay for Cancel or the time-out; the
-    // sockets do not, so that port 9999 is free for the next try.
-    sockets_.closeSocket(listener_);
-    sockets_.closeSocket(udp_);
+    // Once the user has read the notice, the exchange ends as any other:
+    // port 9999 free, the button back to Launch, no time-out to come.
+    end();
     return 0;
   }
 

@@ -71,6 +71,10 @@ int runModalLoop(Dialog& dialog) {
   QtWindowHost* host = qtHost(dialog);
   if (!host) return -1;
   prepareToShow(*host);
+  // As on Windows, a modal dialog blocks its owner's windows only: an
+  // application-wide block would leave ownerless boxes (the worker's
+  // notices) on screen with no way to close them.
+  host->window()->setWindowModality(Qt::WindowModal);
   return host->window()->exec();
 }
 

@@ -40,6 +40,7 @@ class QtMessageBoxes final : public MessageBoxPresenter {
   int showModal(Dialog* owner, const std::string& text, const std::string& caption) override {
     QMessageBox box(widgetOf(owner));
     prepareBox(box, text, caption);
+    box.setWindowModality(Qt::WindowModal);  // blocks its owner only, as on Windows
     box.exec();
     return IDOK;
   }

@@ -78,9 +78,9 @@ TEST_P(PortTaken, ShowsPasPuBindAndSendsNothing) {
   ASSERT_TRUE(run.finish());
   close(holder);
 
-  // The look, the flag (and the timer) stay for Cancel or the time-out.
-  EXPECT_EQ(run.dialog.summary(), "busy-look notice:Tamrel:Pas pu bind");
-  EXPECT_TRUE(run.settings.busy);
+  // Once the notice is read the exchange is over: idle look, no time-out.
+  EXPECT_EQ(run.dialog.summary(), "busy-look notice:Tamrel:Pas pu bind idle-look end-timer");
+  EXPECT_FALSE(run.settings.busy);
   EXPECT_EQ(sockets.sends, 0);
 }
 

@@ -93,7 +93,7 @@ class WorkerOnFakeSockets : public testing::Test {
   WorkerTiming timing{100ms, 100ms};
 };
 
-TEST_F(WorkerOnFakeSockets, LibraryThatDoesNotStartPrintsTheLineAndPosts20LeavingTheBusyLook) {
+TEST_F(WorkerOnFakeSockets, LibraryThatDoesNotStartPrintsTheLinePosts20AndEnds) {
   EXPECT_CALL(sockets, startLibrary()).WillOnce(Return(false));
   EXPECT_CALL(sockets, lastError()).WillOnce(Return(10091));
   EXPECT_CALL(sockets, stopLibrary()).Times(1);
@@ -108,12 +108,14 @@ TEST_F(WorkerOnFakeSockets, LibraryThatDoesNotStartPrintsTheLineAndPosts20Leavin
   const std::size_t n = std::fread(printed, 1, sizeof printed - 1, out);
   std::fclose(out);
   EXPECT_EQ(std::string(printed, n), "WSAStartup failed: text of 10091\n");
-  EXPECT_EQ(dialog.summary(), "busy-look status:20");
-  EXPECT_TRUE(settings.busy);
+  // Nothing can be sent, so the exchange ends at once: no blank button, no
+  // time-out blaming the box two minutes later.
+  EXPECT_EQ(dialog.summary(), "busy-look status:20 idle-look end-timer");
+  EXPECT_FALSE(settings.busy);
 }
 
-// The set-up steps in their order; the first refusal ends the worker with
-// its notice, leaving the look, the flag and the timer, and sending nothing.
+// The set-up steps in their order; the first refusal shows its notice, sends
+// nothing, and once the notice is closed ends the exchange as any other end.
 enum Step { Create, Broadcast, Reuse, Bind, Listen };
 
 struct SetUpCase {
@@ -137,8 +139,8 @@ TEST_P(SetUpRefused, ShowsItsNoticeAndStops) {
   EXPECT_CALL(sockets, waitReadable(_, _, _)).Times(0);
   run();
 
-  EXPECT_EQ(dialog.summary(), std::string("busy-look notice:Tamrel:") + GetParam().notice);
-  EXPECT_TRUE(settings.busy);
+  EXPECT_EQ(dialog.summary(), std::string("busy-look notice:Tamrel:") + GetParam().notice + " idle-look end-timer");
+  EXPECT_FALSE(settings.busy);
 }
 
 INSTANTIATE_TEST_SUITE_P(
