@@ -150,10 +150,8 @@ void CNestiqDlg::OnLaunch() {
 
 void CNestiqDlg::cancel() {
   BoxSettings.busy = false;
-  m_animBusy.Stop();
-  m_animBusy.ShowWindow(wnd::SW_HIDE);
-  m_btnLaunch.SetWindowText(kLaunchCaption);
-  KillTimer(m_nTimerId);
+  showIdleLook();
+  endExchangeTimer();
 }
 
 void CNestiqDlg::launch() {
@@ -172,8 +170,10 @@ void CNestiqDlg::launch() {
                m_ipDns.GetAddressFields(), utf8ToWindows1252(licence)},
               BoxSettings);
   BoxSettings.busy = true;
+  ++exchange_;
   startWorker();
   m_nTimerId = SetTimer(EXCHANGE_TIMER_ID, setup_.timeoutMs);
+  timedExchange_ = exchange_;
 }
 
 void CNestiqDlg::startWorker() {
@@ -181,8 +181,8 @@ void CNestiqDlg::startWorker() {
   ops.showBusyLook = [this] { showBusyLook(); };
   ops.showIdleLook = [this] { showIdleLook(); };
   ops.endExchangeTimer = [this] { endExchangeTimer(); };
-  ops.postStatus = [](ExchangeStatus status) {
-    if (wnd::Dialog* main = wnd::AfxGetMainWnd()) main->PostMessage(WM_EXCHANGE_STATUS, status, 0);
+  ops.postStatus = [exchange = exchange_](ExchangeStatus status) {
+    if (wnd::Dialog* main = wnd::AfxGetMainWnd()) main->PostMessage(WM_EXCHANGE_STATUS, status, exchange);
   };
   ops.showNotice = [](const std::string& text, const char* caption, std::function<void()> closed) {
     wnd::messageBoxes().showModeless(text, caption, std::move(closed));
@@ -203,20 +203,21 @@ void CNestiqDlg::startWorker() {
   }
 }
 
+void CNestiqDlg::stopWorker(ExchangeRun& run) {
+  run.link.cut();
+  run.worker.stop();
+}
+
 void CNestiqDlg::stopEarlierWorker() {
   if (!run_) return;
-  run_->link.cut();
-  run_->worker.stop();
+  stopWorker(*run_);
   run_->waitFinished(kStopWaitLimit);
   run_.reset();
 }
 
 void CNestiqDlg::OnDestroy() {
   // The process ends with the dialog: cut the worker off, do not wait.
-  if (run_) {
-    run_->link.cut();
-    run_->worker.stop();
-  }
+  if (run_) stopWorker(*run_);
 }
 
 void CNestiqDlg::showBusyLook() {
@@ -231,16 +232,27 @@ void CNestiqDlg::showIdleLook() {
   m_btnLaunch.SetWindowText(kLaunchCaption);
 }
 
-void CNestiqDlg::endExchangeTimer() { KillTimer(m_nTimerId); }
+void CNestiqDlg::endExchangeTimer() {
+  KillTimer(m_nTimerId);
+  timedExchange_ = 0;
+}
 
 void CNestiqDlg::OnExchangeTimer(unsigned timerId) {
+  // A tick left over from a timer already ended belongs to no exchange: its
+  // time-out carries 0 and is dropped like any other stale status.
+  const unsigned exchange = timedExchange_;
+  timedExchange_ = 0;
   KillTimer(timerId);
-  if (wnd::Dialog* main = wnd::AfxGetMainWnd()) main->PostMessage(WM_EXCHANGE_STATUS, StatusTimedOut, 0);
+  if (wnd::Dialog* main = wnd::AfxGetMainWnd())
+    main->PostMessage(WM_EXCHANGE_STATUS, StatusTimedOut, static_cast<wnd::LPARAM>(exchange));
   Default();
 }
 
-wnd::LRESULT CNestiqDlg::OnExchangeStatus(wnd::WPARAM wParam, wnd::LPARAM) {
+wnd::LRESULT CNestiqDlg::OnExchangeStatus(wnd::WPARAM wParam, wnd::LPARAM lParam) {
   const unsigned code = wnd::LOWORD(wParam);
+  // A status of an earlier exchange is history: it must neither end the
+  // running one nor report on its values.
+  if (static_cast<unsigned>(lParam) != exchange_) return 0;
   BoxSettings.busy = false;
   if (code == StatusConfigured) {
     reportConfigured();

@@ -56,6 +56,8 @@ class CNestiqDlg : public wnd::Dialog {
   void launch();
   void cancel();
   void startWorker();
+  // Cuts the worker off from the dialog and wakes it; does not wait.
+  static void stopWorker(ExchangeRun& run);
   // Ends an earlier worker at once and waits until it has let go of its
   // sockets, so that the new one can take port 9999.
   void stopEarlierWorker();
@@ -63,4 +65,9 @@ class CNestiqDlg : public wnd::Dialog {
 
   ExchangeSetup setup_;
   std::shared_ptr<ExchangeRun> run_;
+  // Each Launch gets the next number; its statuses and its time-out carry
+  // it, so that a late one of an earlier exchange is told apart.
+  unsigned exchange_ = 0;
+  // The exchange whose overall timer is armed; 0 once it has ended.
+  unsigned timedExchange_ = 0;
 };

@@ -109,7 +109,7 @@ TEST_F(Outcome, EveryFailureStatusShowsItsTextAndCaption) {
     boxes.shown.clear();
     BoxSettings.busy = true;
     // Only the low 16 bits carry the code.
-    dlg.PostMessage(WM_EXCHANGE_STATUS, c.code | 0x50000u, 7);
+    dlg.PostMessage(WM_EXCHANGE_STATUS, c.code | 0x50000u, 0);  // no Launch yet: exchange 0
     ASSERT_TRUE(waitFor([&] { return !boxes.shown.empty(); })) << c.code;
     EXPECT_EQ(boxes.shown[0].caption, c.caption) << c.code;
     EXPECT_TRUE(boxes.shown[0].owned);
