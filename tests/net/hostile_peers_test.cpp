@@ -1,6 +1,6 @@
 // Peers that do not play by the protocol, on a private LAN: a flood of
 // connections, a silent peer, a 64 KiB reply, a reply cut by a reset, a storm
-// of datagrams, a peer that connects before the broadcast. Whatever they do,
+// of datagrams at the worker's sockets, a peer that connects before the broadcast. Whatever they do,
 // the worker posts at most one status and ends, keeps no descriptor, and the
 // next exchange is answered.
 #include <arpa/inet.h>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "platform/net/socket_api.h"
 #include "tests/net/box_process.h"
 #include "tests/net/exchange_run.h"
+#include "tests/net/forwarding_sockets.h"
 #include "tests/net/hostile_peer.h"
 #include "tests/net/private_lan.h"
 
@@ -179,11 +181,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {kStatus30, "busy-look notice:KQV:connection reset status:30 idle-look end-timer"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HostilePeers, ADatagramStormFromTheBoxSideChangesNothing) {
+// The worker's one broadcast socket, kept for the whole exchange (no cards
+// listed), so that a storm at the port its requests come from reaches it.
+class StormedSockets final : public ForwardingSockets {
+ public:
+  using ForwardingSockets::ForwardingSockets;
+  std::optional<std::vector<std::uint32_t>> broadcastSources() override { return std::nullopt; }
+  net::Socket openUdp() override { return udp = ForwardingSockets::openUdp(); }
+  long sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address,
+              std::uint16_t port) override {
+    const long n = ForwardingSockets::sendTo(s, data, size, address, port);
+    if (n > 0) ++sends;
+    return n;
+  }
+  void closeSocket(net::Socket s) override {
+    if (s == udp) {
+      int pending = 0;
+      ioctl(static_cast<int>(s), FIONREAD, &pending);
+      stormQueued = pending;
+    }
+    ForwardingSockets::closeSocket(s);
+  }
+  std::atomic<net::Socket> udp{net::kInvalidSocket};
+  std::atomic<int> sends{0};
+  std::atomic<int> stormQueued{0};
+};
+
+TEST_F(HostilePeers, ADatagramStormAtTheWorkersSocketsKeepsItsRhythmAndItsAnswer) {
+  constexpr int kPeriods = 3;
   std::atomic<long> datagrams{0};
   std::atomic<std::uint16_t> senderPort{0};
-  // The answering side: hears the request, sets the storm going at the PC's
-  // port 9999 and at the port the request came from, then answers within it.
+  // The answering side: hears the first request, sets the storm going at the
+  // PC's port 9999 and at the port the requests come from, lets the worker
+  // broadcast through it for a few periods, then answers.
   PeerThread answering(box, [&](PeerThread& self) {
     const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in any{};
@@ -198,15 +228,19 @@ TEST_F(HostilePeers, ADatagramStormFromTheBoxSideChangesNothing) {
     char request[2048];
     sockaddr_in from{};
     socklen_t size = sizeof from;
-    if (poll(&p, 1, 5000) != 1 ||
-        recvfrom(udp, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &size) <= 0) {
-      ADD_FAILURE() << "no request";
-      close(udp);
-      return;
+    for (int heard = 0; heard < kPeriods; ++heard) {
+      if (poll(&p, 1, 5000) != 1 ||
+          recvfrom(udp, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &size) <= 0) {
+        ADD_FAILURE() << "request " << heard + 1 << " never came";
+        close(udp);
+        return;
+      }
+      if (heard == 0) {
+        senderPort = ntohs(from.sin_port);
+        go = true;
+      }
     }
-    senderPort = ntohs(from.sin_port);
-    go = true;
-    self.idle(300ms);
+    self.idle(100ms);
     const int fd = connectTo(ntohl(from.sin_addr.s_addr), kPort, 5s);
     if (fd >= 0) sendAll(fd, "CONFIG_BAD_DNS");
     self.idle(1h);
@@ -218,8 +252,9 @@ TEST_F(HostilePeers, ADatagramStormFromTheBoxSideChangesNothing) {
     datagrams = datagramStorm(self, pc, {kPort, senderPort.load()});
   });
   ASSERT_TRUE(answering.waitReady());
+  StormedSockets sockets(net::systemSockets());
   {
-    ExchangeRun run(hostileTiming(), net::systemSockets());
+    ExchangeRun run(shortTiming(400ms, 1000ms), sockets);
     run.start();
     ASSERT_TRUE(run.finish(10s));
     EXPECT_EQ(run.dialog.summary(), "busy-look status:31 idle-look end-timer");
@@ -227,8 +262,12 @@ TEST_F(HostilePeers, ADatagramStormFromTheBoxSideChangesNothing) {
   storm.stop();
   answering.stop();
   EXPECT_GT(datagrams, 100);
+  // The storm did reach the worker, and it kept one broadcast per wait.
+  EXPECT_GT(sockets.stormQueued, 0) << "the storm never reached a socket of the worker";
+  EXPECT_EQ(sockets.sends, kPeriods);
   RecordProperty("datagrams", std::to_string(datagrams.load()));
-  std::printf("storm: %ld datagrams sent during one exchange\n", datagrams.load());
+  std::printf("storm: %ld datagrams sent during one exchange, %d queued at the worker's socket\n",
+              datagrams.load(), sockets.stormQueued.load());
   expectCleanAndNextExchangeAnswered();
 }
 
