@@ -17,11 +17,17 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 
+#include "exchange/reply_classifier.h"
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
 #include "tests/net/box_process.h"
+#include "tests/net/forwarding_sockets.h"
 #include "tests/net/hostile_peer.h"
 #include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
@@ -56,6 +62,42 @@ void serveRequests(PeerThread& self, const std::function<void(std::uint32_t)>& a
   }
   close(udp);
 }
+
+// The system's sockets, noting which exchange received which reply: the
+// n-th waker made is the n-th Launch's worker, and every receive names its
+// worker's waker.
+class ReplyLedger final : public ForwardingSockets {
+ public:
+  ReplyLedger() : ForwardingSockets(net::systemSockets()) {}
+  std::unique_ptr<net::Waker> createWaker() override {
+    auto waker = ForwardingSockets::createWaker();
+    std::lock_guard lock(mutex_);
+    exchangeOf_[waker.get()] = ++made_;
+    return waker;
+  }
+  net::ReceiveResult receiveOnce(net::Socket s, char* buffer, std::size_t size, std::chrono::milliseconds limit,
+                                 net::Waker& waker, std::size_t& received) override {
+    const net::ReceiveResult r = ForwardingSockets::receiveOnce(s, buffer, size, limit, waker, received);
+    if (r == net::ReceiveResult::Woken) return r;
+    std::string reply = r == net::ReceiveResult::Received ? std::string(buffer, received) : std::string();
+    std::lock_guard lock(mutex_);
+    verdicts_[exchangeOf_[&waker]] = classifyReply(reply.c_str());
+    return r;
+  }
+  // The status that exchange n's worker took from its box, if it took one.
+  std::optional<ExchangeStatus> verdictOf(int n) const {
+    std::lock_guard lock(mutex_);
+    const auto it = verdicts_.find(n);
+    if (it == verdicts_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  int made_ = 0;
+  std::map<const net::Waker*, int> exchangeOf_;
+  std::map<int, ExchangeStatus> verdicts_;
+};
 
 class UserStress : public DialogTest {
  protected:
@@ -126,6 +168,21 @@ TEST_F(UserStress, ThreeHundredLaunchCancelCyclesWithABoxAnsweringAtRandom) {
     });
   });
   ASSERT_TRUE(randomBox.waitReady());
+  // Each verdict shown must be the one that the running exchange's own
+  // worker took from its box: never an earlier exchange's.
+  ReplyLedger ledger;
+  int launches = 0;
+  std::vector<std::string> misplaced;
+  const auto checkVerdict = [&](ExchangeStatus shownStatus) {
+    const auto own = ledger.verdictOf(launches);
+    if (!own || *own != shownStatus)
+      misplaced.push_back("exchange " + std::to_string(launches) + " showed " + std::to_string(shownStatus) +
+                          ", its worker took " + (own ? std::to_string(*own) : std::string("nothing")));
+  };
+  boxes.whileOpen = [&](const ShownBox& shown) {
+    for (unsigned code : {30u, 31u, 32u, 33u, 34u, 36u})
+      if (statusMessage(code)->text == shown.text) checkVerdict(static_cast<ExchangeStatus>(code));
+  };
   // The success dialog is closed as soon as it shows, whenever that is.
   int successes = 0;
   QTimer closer;
@@ -133,14 +190,16 @@ TEST_F(UserStress, ThreeHundredLaunchCancelCyclesWithABoxAnsweringAtRandom) {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (modal && modal->isVisible() && modal->windowTitle() == QString::fromUtf8("Box configurée")) {
       ++successes;
+      checkVerdict(StatusConfigured);
       modal->reject();
     }
   });
   closer.start(5);
 
-  auto dlg = openDialog(quick());
+  ExchangeSetup setup = quick();
+  setup.sockets = &ledger;
+  auto dlg = openDialog(setup);
   std::mt19937 rng(seed ^ 0x5eed);
-  int launches = 0;
   for (int cycle = 0; cycle < 300; ++cycle) {
     if (BoxSettings.busy) click(*dlg, IDC_LAUNCH);  // a status may have ended the last one
     click(*dlg, IDC_LAUNCH);
@@ -149,6 +208,9 @@ TEST_F(UserStress, ThreeHundredLaunchCancelCyclesWithABoxAnsweringAtRandom) {
     if (rng() % 16 == 0) waitFor([] { return false; }, static_cast<int>(rng() % 300));
     if (BoxSettings.busy) click(*dlg, IDC_LAUNCH);  // Cancel
     if (rng() % 16 == 0) waitFor([] { return false; }, static_cast<int>(rng() % 300));
+    // Now and then the UI thread is busy elsewhere while the cancelled
+    // worker takes a late answer: its status is still queued at the next Launch.
+    if (rng() % 6 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 200));
   }
   if (BoxSettings.busy) click(*dlg, IDC_LAUNCH);
   ASSERT_TRUE(workersEnded()) << "a worker is still running or leaked a descriptor";
@@ -169,6 +231,9 @@ TEST_F(UserStress, ThreeHundredLaunchCancelCyclesWithABoxAnsweringAtRandom) {
     EXPECT_TRUE(known.count(shown.text)) << shown.text;
   }
   EXPECT_LE(messages + successes, launches);
+  EXPECT_TRUE(misplaced.empty()) << misplaced.size() << " verdicts shown for the wrong exchange, first: "
+                                 << misplaced.front();
+  boxes.whileOpen = nullptr;
   EXPECT_FALSE(BoxSettings.busy);
   EXPECT_TRUE(idleLook(*dlg));
   std::printf("cycles: %d launches, %d box connections, %d messages and %d success dialogs shown\n", launches,
