@@ -23,6 +23,7 @@
 #include <set>
 #include <thread>
 
+#include "exchange/exchange_status.h"
 #include "exchange/reply_classifier.h"
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
@@ -270,6 +271,27 @@ class HeldNotices final : public wnd::MessageBoxPresenter {
   std::vector<std::function<void()>> open;
 };
 
+// Stands in as the application's main window once the main dialog is gone:
+// a worker that was not cut off would post its status here.
+class StatusSink final : public wnd::Dialog {
+ public:
+  StatusSink() : wnd::Dialog(IDD_ABOUTBOX) {}
+  ~StatusSink() override { DestroyWindow(); }
+  wnd::LRESULT OnExchangeStatus(wnd::WPARAM wParam, wnd::LPARAM) {
+    statuses.push_back(wnd::LOWORD(wParam));
+    return 0;
+  }
+  std::vector<unsigned> statuses;
+
+ protected:
+  const wnd::MessageMap* GetMessageMap() const override {
+    static const wnd::MessageMapEntry entries[] = {
+        wnd::OnMessageEntry<StatusSink, &StatusSink::OnExchangeStatus>(WM_EXCHANGE_STATUS)};
+    static const wnd::MessageMap map{wnd::Dialog::BaseMessageMap(), entries};
+    return &map;
+  }
+};
+
 enum class Peer { None, Silent, Reset };
 
 struct ClosingCase {
@@ -337,6 +359,9 @@ TEST_P(ClosingTheDialog, LeavesNoWorkerBehindAndNothingTouchesItAgain) {
   }
 
   dlg.reset();  // the main dialog goes, the worker is cut off
+  StatusSink sink;
+  ASSERT_TRUE(sink.Create());
+  makeMainWindow(sink);
   // The user closes a notice that outlived the dialog; its worker goes on and ends.
   QTest::qWait(50);
   notices.closeAll();
@@ -344,6 +369,7 @@ TEST_P(ClosingTheDialog, LeavesNoWorkerBehindAndNothingTouchesItAgain) {
       << "the worker did not end, or left a descriptor open";
   QTest::qWait(200);
   EXPECT_TRUE(notices.modal.empty()) << "a status reached a dialog that is gone: " << notices.modal.front();
+  EXPECT_TRUE(sink.statuses.empty()) << "a worker of the closed dialog posted " << sink.statuses.front();
   wnd::setMessageBoxPresenter(&boxes);
   if (peer) peer->stop();
   if (holder >= 0) close(holder);
