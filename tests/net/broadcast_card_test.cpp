@@ -99,7 +99,10 @@ TEST_F(BroadcastOnLan, NothingGoesIntoAPointToPointTunnel) {
   std::string log;
   const auto requests = unansweredExchange(log);
 
-  EXPECT_EQ(tunnel.configDatagrams(), 0);
+  const int intoTunnel = tunnel.configDatagrams();
+  RecordProperty("datagrams_into_tunnel", intoTunnel);
+  RecordProperty("datagrams_to_box", static_cast<int>(requests.size()));
+  EXPECT_EQ(intoTunnel, 0);
   ASSERT_GE(requests.size(), 2u) << "the box must still hear the broadcasts\n" << log;
   for (const BoxRequest& r : requests) EXPECT_EQ(r.from, lanVariable("LAN_PC_IP")) << log;
 }
@@ -113,6 +116,7 @@ TEST_F(BroadcastOnLan, CardWithSeveralAddressesSendsOncePerPeriod) {
   std::string log;
   const auto requests = unansweredExchange(log);
 
+  RecordProperty("datagrams_to_box", static_cast<int>(requests.size()));
   // Sent at 0, 250, 500 and 750 ms; the bounds leave room for a busy machine.
   // Copies from other addresses would come within a millisecond of each other.
   ASSERT_GE(requests.size(), 2u) << log;
