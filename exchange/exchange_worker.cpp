@@ -96,18 +96,20 @@ bool ExchangeWorker::setUpSockets() {
 
 bool ExchangeWorker::broadcastOnce() {
   // A datagram to the limited broadcast leaves by one card only, so it goes
-  // once from each card; the plain send when the cards cannot be listed.
-  const auto sources = sockets_.broadcastSources();
-  if (!sources || sources->empty())
-    return sockets_.sendTo(udp_, request_.data(), request_.size(), kLimitedBroadcast, CONFIG_PORT) > 0;
+  // once from each card that can carry it. Whenever none went out that way
+  // (no card listed, none usable, every send refused), the plain send still
+  // goes, by the default route.
   bool sent = false;
-  for (std::uint32_t source : *sources) {
-    const net::Socket s = sockets_.openUdpBoundTo(source);
-    if (s == net::kInvalidSocket) continue;
-    if (sockets_.sendTo(s, request_.data(), request_.size(), kLimitedBroadcast, CONFIG_PORT) > 0) sent = true;
-    sockets_.closeSocket(s);
+  if (const auto sources = sockets_.broadcastSources()) {
+    for (std::uint32_t source : *sources) {
+      const net::Socket s = sockets_.openUdpBoundTo(source);
+      if (s == net::kInvalidSocket) continue;
+      if (sockets_.sendTo(s, request_.data(), request_.size(), kLimitedBroadcast, CONFIG_PORT) > 0) sent = true;
+      sockets_.closeSocket(s);
+    }
   }
-  return sent;
+  if (sent) return true;
+  return sockets_.sendTo(udp_, request_.data(), request_.size(), kLimitedBroadcast, CONFIG_PORT) > 0;
 }
 
 bool ExchangeWorker::awaitAnswer(std::chrono::steady_clock::time_point deadline) {

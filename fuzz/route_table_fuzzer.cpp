@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
@@ -10,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const std::endian order : {std::endian::little, std::endian::big}) {
-    for (const auto& [name, gateway] : defaultGatewaysByInterface(text, order)) {
+    for (const auto& [name, route] : defaultRoutesByInterface(text, order)) {
+      const std::string& gateway = route.gateway;
       FUZZ_CHECK(!name.empty());
       FUZZ_CHECK(text.find(name) != std::string_view::npos);
       FUZZ_CHECK(isDottedQuad(gateway));

@@ -3,6 +3,13 @@
 #include "settings/dotted_quad.h"
 #include "ui/control_ids.h"
 
+namespace {
+
+// 255.255.255.254: from here on a mask leaves no address with a host part.
+constexpr std::uint32_t kNoHostPartMask = 0xFFFFFFFEu;
+
+}  // namespace
+
 std::optional<ValidationFailure> validateLaunchForm(const LaunchForm& form, const BoxSettingsRecord& settings) {
   // The edit box's text ends at a NUL pasted into it, as the capture reads it.
   if (form.licence.c_str()[0] == '\0') return ValidationFailure{1, "Vous devez entrer un # de licence", IDC_LICENCE};
@@ -15,7 +22,12 @@ std::optional<ValidationFailure> validateLaunchForm(const LaunchForm& form, cons
     return ValidationFailure{
         6, "Vous devez entrer une adresse IP valide pour la Box\n\t(autre que celle de votre machine)", IDC_IPADDRESS};
   // The stored mask, not the mask input: the host's until a Launch passes.
-  if ((box & parseDottedQuad(settings.mask)) == box)
+  // A point-to-point link's /32 or /31 has no host part to test: it would
+  // refuse every address (every even one) whatever is typed, so the typed
+  // mask decides then.
+  std::uint32_t mask = parseDottedQuad(settings.mask);
+  if (mask >= kNoHostPartMask) mask = form.mask.value;
+  if ((box & mask) == box)
     return ValidationFailure{7, "Vous devez entrer une adresse IP valide pour la Box\n", IDC_IPADDRESS};
   return std::nullopt;
 }

@@ -2,18 +2,48 @@
 
 #include <algorithm>
 
-#include "platform/host/host_config_parse.h"
+namespace {
 
-std::vector<HostAdapter> adaptersInKernelOrder(std::vector<InterfaceInfo> interfaces,
-                                               const std::map<std::string, std::string>& gatewayByInterface) {
+void sortByIndex(std::vector<InterfaceInfo>& interfaces) {
   std::stable_sort(interfaces.begin(), interfaces.end(),
                    [](const InterfaceInfo& a, const InterfaceInfo& b) { return a.index < b.index; });
-  std::vector<HostAdapter> adapters;
+}
+
+}  // namespace
+
+std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> interfaces,
+                                                   const std::map<std::string, DefaultRoute>& routeByInterface) {
+  sortByIndex(interfaces);
+  struct Ranked {
+    bool preferred;  // carries a default route the user can be using
+    std::uint32_t metric;
+    HostAdapter adapter;
+  };
+  std::vector<Ranked> ranked;
   for (const InterfaceInfo& link : interfaces) {
     if (link.loopback || !link.up || !link.firstAddress) continue;
-    const auto gateway = gatewayByInterface.find(link.name);
-    adapters.push_back({ipv4Text(*link.firstAddress), prefixMaskText(link.prefixLength),
-                        gateway == gatewayByInterface.end() ? std::string() : gateway->second});
+    const auto route = routeByInterface.find(link.name);
+    const bool hasRoute = route != routeByInterface.end();
+    ranked.push_back({hasRoute && !link.pointToPoint && link.carrier, hasRoute ? route->second.metric : 0,
+                      {ipv4Text(*link.firstAddress), prefixMaskText(link.prefixLength),
+                       hasRoute ? route->second.gateway : std::string()}});
   }
+  // Stable: index order within the first group and between equal metrics.
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.preferred != b.preferred) return !a.preferred;
+    return a.preferred && a.metric > b.metric;
+  });
+  std::vector<HostAdapter> adapters;
+  for (Ranked& r : ranked) adapters.push_back(std::move(r.adapter));
   return adapters;
+}
+
+std::vector<std::uint32_t> broadcastSourcesOf(std::vector<InterfaceInfo> interfaces) {
+  sortByIndex(interfaces);
+  std::vector<std::uint32_t> sources;
+  for (const InterfaceInfo& link : interfaces) {
+    if (link.loopback || link.pointToPoint || !link.broadcast || !link.up || !link.firstAddress) continue;
+    sources.push_back(*link.firstAddress);
+  }
+  return sources;
 }

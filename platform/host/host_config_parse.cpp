@@ -99,7 +99,7 @@ std::string firstIpv4Nameserver(std::string_view resolvConf) {
   return {};
 }
 
-std::map<std::string, std::string> defaultGatewaysByInterface(std::string_view routeTable, std::endian hostOrder) {
+std::map<std::string, DefaultRoute> defaultRoutesByInterface(std::string_view routeTable, std::endian hostOrder) {
   struct Best {
     std::uint32_t metric;
     std::uint32_t gateway;
@@ -121,7 +121,7 @@ std::map<std::string, std::string> defaultGatewaysByInterface(std::string_view r
     const auto found = best.find(name);
     if (found == best.end() || *metric < found->second.metric) best[name] = {*metric, *gateway};
   }
-  std::map<std::string, std::string> gateways;
-  for (const auto& [name, route] : best) gateways[name] = ipv4Text(route.gateway);
-  return gateways;
+  std::map<std::string, DefaultRoute> routes;
+  for (const auto& [name, route] : best) routes[name] = {ipv4Text(route.gateway), route.metric};
+  return routes;
 }

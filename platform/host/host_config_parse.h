@@ -26,10 +26,17 @@ std::string prefixMaskText(unsigned prefixLength);
 // IPv4 server only. "" when there is none.
 std::string firstIpv4Nameserver(std::string_view resolvConf);
 
-// From the text of /proc/net/route: for each interface, the gateway of its
-// default route (destination and mask 0, up, via a gateway) with the lowest
-// metric; the first listed wins a tie. Malformed lines are skipped. The
-// kernel prints addresses as the raw network-order word in the host's byte
-// order, hence hostOrder.
-std::map<std::string, std::string> defaultGatewaysByInterface(std::string_view routeTable,
-                                                              std::endian hostOrder = std::endian::native);
+// An interface's preferred default route.
+struct DefaultRoute {
+  std::string gateway;  // dotted quad
+  std::uint32_t metric = 0;
+  bool operator==(const DefaultRoute&) const = default;
+};
+
+// From the text of /proc/net/route: for each interface, its default route
+// (destination and mask 0, up, via a gateway) with the lowest metric; the
+// first listed wins a tie. Malformed lines are skipped. The kernel prints
+// addresses as the raw network-order word in the host's byte order, hence
+// hostOrder.
+std::map<std::string, DefaultRoute> defaultRoutesByInterface(std::string_view routeTable,
+                                                             std::endian hostOrder = std::endian::native);

@@ -83,8 +83,8 @@ std::uint32_t LinuxHostQuery::adaptersInfo(std::byte* buffer, std::uint32_t& siz
   if (const int error = listKernelInterfaces(interfaces)) return failureCode(error);
   std::string routes;
   if (const int error = readTextFile(paths_.routeTable, routes)) return failureCode(error);
-  return packAdapters(adaptersInKernelOrder(std::move(interfaces), defaultGatewaysByInterface(routes)), buffer, size,
-                      ENODEV);
+  return packAdapters(adaptersInPreferenceOrder(std::move(interfaces), defaultRoutesByInterface(routes)), buffer,
+                      size, ENODEV);
 }
 
 const HostAdapterEntry* LinuxHostQuery::firstAdapter(const std::byte* buffer) const {

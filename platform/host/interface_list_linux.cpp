@@ -99,6 +99,9 @@ void readLink(const nlmsghdr& header, std::map<int, InterfaceInfo>& links) {
   link.index = static_cast<unsigned>(info->ifi_index);
   link.loopback = (info->ifi_flags & IFF_LOOPBACK) != 0;
   link.up = (info->ifi_flags & IFF_UP) != 0;
+  link.pointToPoint = (info->ifi_flags & IFF_POINTOPOINT) != 0;
+  link.broadcast = (info->ifi_flags & IFF_BROADCAST) != 0;
+  link.carrier = (info->ifi_flags & IFF_RUNNING) != 0;
   int length = static_cast<int>(IFLA_PAYLOAD(&header));
   for (const rtattr* attribute = IFLA_RTA(info); RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
     if (attribute->rta_type != IFLA_IFNAME) continue;
@@ -107,12 +110,22 @@ void readLink(const nlmsghdr& header, std::map<int, InterfaceInfo>& links) {
   }
 }
 
-void readAddress(const nlmsghdr& header, std::map<int, InterfaceInfo>& links) {
+// How widely an address reaches: lower is wider (RT_SCOPE_UNIVERSE is 0).
+// A link-local 169.254/16 address counts as link scope, whatever it was
+// given: it is a card's stand-in while it has no real address.
+unsigned reachOf(const ifaddrmsg& info, std::uint32_t address) {
+  if ((address >> 16) == 0xA9FEu && info.ifa_scope < RT_SCOPE_LINK) return RT_SCOPE_LINK;
+  return info.ifa_scope;
+}
+
+// The interface's primary address: not a secondary, of the widest scope,
+// the first listed among equals. The kernel lists a link-scope address
+// before a global one added earlier, so the first listed is not enough.
+void readAddress(const nlmsghdr& header, std::map<int, InterfaceInfo>& links, std::map<int, unsigned>& reach) {
   if (header.nlmsg_type != RTM_NEWADDR || header.nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg))) return;
   const auto* info = static_cast<const ifaddrmsg*>(NLMSG_DATA(&header));
   const auto link = links.find(static_cast<int>(info->ifa_index));
-  // The first address listed for an interface is its first address.
-  if (info->ifa_family != AF_INET || link == links.end() || link->second.firstAddress) return;
+  if (info->ifa_family != AF_INET || link == links.end() || (info->ifa_flags & IFA_F_SECONDARY)) return;
   const unsigned char* local = nullptr;
   const unsigned char* address = nullptr;
   int length = static_cast<int>(IFA_PAYLOAD(&header));
@@ -124,8 +137,13 @@ void readAddress(const nlmsghdr& header, std::map<int, InterfaceInfo>& links) {
   }
   const unsigned char* bytes = local ? local : address;
   if (!bytes) return;
-  link->second.firstAddress = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+  const std::uint32_t value = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
                               std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+  const unsigned scope = reachOf(*info, value);
+  const auto chosen = reach.find(link->first);
+  if (chosen != reach.end() && chosen->second <= scope) return;
+  reach[link->first] = scope;
+  link->second.firstAddress = value;
   link->second.prefixLength = info->ifa_prefixlen;
 }
 
@@ -133,11 +151,12 @@ int listOnce(std::vector<InterfaceInfo>& interfaces) {
   NetlinkSocket socket;
   if (socket.fd() < 0) return errno;
   std::map<int, InterfaceInfo> links;
+  std::map<int, unsigned> reach;
   bool interrupted = false;
   int error = dump(socket.fd(), RTM_GETLINK, AF_UNSPEC, 1, [&](const nlmsghdr& h) { readLink(h, links); });
   if (error == EAGAIN) interrupted = true;
   else if (error) return error;
-  error = dump(socket.fd(), RTM_GETADDR, AF_INET, 2, [&](const nlmsghdr& h) { readAddress(h, links); });
+  error = dump(socket.fd(), RTM_GETADDR, AF_INET, 2, [&](const nlmsghdr& h) { readAddress(h, links, reach); });
   if (error == EAGAIN) interrupted = true;
   else if (error) return error;
   interfaces.clear();

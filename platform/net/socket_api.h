@@ -45,8 +45,9 @@ class SocketApi {
   virtual bool bindAny(Socket s, std::uint16_t port) = 0;
   virtual bool listenMax(Socket s) = 0;  // backlog SOMAXCONN
 
-  // Addresses of the up, non-loopback IPv4 adapters; nullopt when they
-  // cannot be listed.
+  // Where each broadcast goes out from: the primary IPv4 address of every up
+  // card that can carry a broadcast (no loopback, tunnel or PPP link), one
+  // per card; nullopt when the cards cannot be listed.
   virtual std::optional<std::vector<std::uint32_t>> broadcastSources() = 0;
   // A UDP socket with broadcast permission bound to one local address.
   virtual Socket openUdpBoundTo(std::uint32_t address) = 0;

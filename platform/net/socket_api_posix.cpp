@@ -1,8 +1,6 @@
 // The worker's socket operations on POSIX sockets.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,6 +12,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/net/broadcast_sources.h"
 #include "platform/net/socket_api.h"
 
 namespace net {
@@ -140,18 +139,7 @@ class PosixSockets final : public SocketApi {
     return flags >= 0 && fcntl(fd(s), F_SETFL, flags | O_NONBLOCK) == 0;
   }
 
-  std::optional<std::vector<std::uint32_t>> broadcastSources() override {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return std::nullopt;
-    std::vector<std::uint32_t> sources;
-    for (const ifaddrs* i = list; i; i = i->ifa_next) {
-      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
-      if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
-      sources.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr));
-    }
-    freeifaddrs(list);
-    return sources;
-  }
+  std::optional<std::vector<std::uint32_t>> broadcastSources() override { return systemBroadcastSources(); }
 
   Socket openUdpBoundTo(std::uint32_t address) override {
     const int s = newSocket(SOCK_DGRAM);

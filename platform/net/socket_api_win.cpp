@@ -188,13 +188,18 @@ class WinSockets final : public SocketApi {
     }
     if (r == ERROR_NO_DATA) return std::vector<std::uint32_t>{};
     if (r != NO_ERROR) return std::nullopt;
+    // One source per card that can carry a broadcast: Ethernet and Wi-Fi
+    // (a TAP-style VPN adapter shows as Ethernet too), never a tunnel, PPP
+    // link or loopback; from its first IPv4 address only.
     std::vector<std::uint32_t> sources;
     for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); a; a = a->Next) {
-      if (a->OperStatus != IfOperStatusUp || a->IfType == IF_TYPE_SOFTWARE_LOOPBACK) continue;
+      if (a->OperStatus != IfOperStatusUp) continue;
+      if (a->IfType != IF_TYPE_ETHERNET_CSMACD && a->IfType != IF_TYPE_IEEE80211) continue;
       for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
         const sockaddr* sa = u->Address.lpSockaddr;
         if (!sa || sa->sa_family != AF_INET) continue;
         sources.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr));
+        break;
       }
     }
     return sources;

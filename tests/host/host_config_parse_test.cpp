@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+void PrintTo(const DefaultRoute& r, std::ostream* out) { *out << r.gateway << " metric " << r.metric; }
+
 namespace {
 
 struct NameserverCase {
@@ -54,14 +56,14 @@ constexpr const char* ROUTE_HEADER =
 struct RouteCase {
   const char* name;
   std::string table;
-  std::map<std::string, std::string> gateways;
+  std::map<std::string, DefaultRoute> routes;
   friend void PrintTo(const RouteCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DefaultGateways : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(DefaultGateways, LowestMetricDefaultRoutePerInterface) {
-  EXPECT_EQ(defaultGatewaysByInterface(GetParam().table, std::endian::little), GetParam().gateways);
+  EXPECT_EQ(defaultRoutesByInterface(GetParam().table, std::endian::little), GetParam().routes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,13 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "veth-pc\t00000000\t02004D0A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
                       "voff\t00000000\t010014AC\t0003\t0\t0\t50\t00000000\t0\t0\t0\n"
                       "veth-pc\t00004D0A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n",
-                  {{"veth-pc", "10.77.0.2"}, {"voff", "172.20.0.1"}}},
+                  {{"veth-pc", {"10.77.0.2", 0}}, {"voff", {"172.20.0.1", 50}}}},
         RouteCase{"LowestMetricThenFirst",
                   std::string(ROUTE_HEADER) +
                       "eth0\t00000000\t0101A8C0\t0003\t0\t0\t300\t00000000\t0\t0\t0\n"
                       "eth0\t00000000\t0201A8C0\t0003\t0\t0\t200\t00000000\t0\t0\t0\n"
                       "eth0\t00000000\t0301A8C0\t0003\t0\t0\t200\t00000000\t0\t0\t0\n",
-                  {{"eth0", "192.168.1.2"}}},
+                  {{"eth0", {"192.168.1.2", 200}}}},
         RouteCase{"NotDefaultNotUpOrWithoutGateway",
                   std::string(ROUTE_HEADER) +
                       "vpn0\t00000000\t0100080A\t0003\t0\t0\t0\t00000080\t0\t0\t0\n"  // 0.0.0.0/1
@@ -93,13 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "eth2\t00000000\t0101A8C0\t0003\t0\t0\t-1\t00000000\t0\t0\t0\n"
                       "eth3\t00000000\t101A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
                       "eth4 00000000 0101A8C0 0003 0 0 7 00000000 0 0 0\n",
-                  {{"eth4", "192.168.1.1"}}}),
+                  {{"eth4", {"192.168.1.1", 7}}}}),
     [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 TEST(DefaultGatewaysBigEndian, ReadsTheWordTopByteFirst) {
-  const auto gateways =
-      defaultGatewaysByInterface("eth0\t00000000\t0A4D0002\t0003\t0\t0\t0\t00000000\t0\t0\t0\n", std::endian::big);
-  EXPECT_EQ(gateways, (std::map<std::string, std::string>{{"eth0", "10.77.0.2"}}));
+  const auto routes =
+      defaultRoutesByInterface("eth0\t00000000\t0A4D0002\t0003\t0\t0\t9\t00000000\t0\t0\t0\n", std::endian::big);
+  EXPECT_EQ(routes, (std::map<std::string, DefaultRoute>{{"eth0", {"10.77.0.2", 9}}}));
 }
 
 TEST(PrefixMaskText, CoversTheRange) {

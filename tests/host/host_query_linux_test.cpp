@@ -153,19 +153,90 @@ TEST(LinuxAdapters, PrivateLanWithSeveralLinks) {
   const ProbeRun r = runProbe(std::string(WITH_LAN) + " --dns 10.77.0.53 -- sh -c '" + EXTRA_LINKS + HOST_PROBE + "'");
   if (r.status == 77) GTEST_SKIP() << "needs root for network namespaces";
   ASSERT_EQ(r.status, 0);
-  // wanpeer stays down, so wan is up without carrier: a disconnected card,
-  // listed last, and its values remain.
+  // wanpeer stays down, so wan is up without carrier: its default route is
+  // no preference, and it comes before the cards with one. Of those, the
+  // lowest metric (veth-pc's 0) comes last and its values remain.
   EXPECT_EQ(r.lines, (std::vector<std::string>{
                          "dns-code 0",
                          "dns 10.77.0.53",
                          "adapters-code 0",
-                         "adapter 10.77.0.1|255.255.255.0|10.77.0.2",
-                         "adapter 192.168.50.7|255.255.255.192|192.168.50.1",
                          "adapter 10.8.0.2|255.255.255.255|",
                          "adapter 172.20.0.5|255.255.0.0|172.20.0.1",
-                         "fields 172.20.0.5|255.255.0.0|172.20.0.1|10.77.0.53",
+                         "adapter 192.168.50.7|255.255.255.192|192.168.50.1",
+                         "adapter 10.77.0.1|255.255.255.0|10.77.0.2",
+                         "fields 10.77.0.1|255.255.255.0|10.77.0.2|10.77.0.53",
                      }));
 }
+
+// PCs as users have them: links added after the LAN card (veth-pc,
+// 10.77.0.1/24, default via 10.77.0.2 with metric 0) must not take the form.
+struct LanShapeCase {
+  const char* name;
+  const char* links;  // shell commands in the PC's namespace
+  std::vector<std::string> adapters;
+  friend void PrintTo(const LanShapeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LinuxAdapterOrder : public ::testing::TestWithParam<LanShapeCase> {};
+
+TEST_P(LinuxAdapterOrder, CardOfThePreferredDefaultRouteComesLast) {
+  const std::string script = std::string("set -e\n") + GetParam().links + "\nexec " + HOST_PROBE;
+  const ProbeRun r = runProbe(std::string(WITH_LAN) + " -- sh -c 'exec ip netns exec \"$LAN_PC\" sh -c \"$0\"' '" +
+                              script + "'");
+  if (r.status == 77) GTEST_SKIP() << "needs root for network namespaces";
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> adapters;
+  for (const std::string& line : r.lines)
+    if (line.rfind("adapter ", 0) == 0) adapters.push_back(line.substr(8));
+  EXPECT_EQ(adapters, GetParam().adapters);
+  ASSERT_FALSE(r.lines.empty());
+  ASSERT_FALSE(GetParam().adapters.empty());
+  EXPECT_EQ(r.lines.back().rfind("fields " + GetParam().adapters.back() + "|", 0), 0u) << r.lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LinuxAdapterOrder,
+    ::testing::Values(
+        // A container bridge with a container plugged in.
+        LanShapeCase{"bridge_made_after_the_card",
+                     "ip link add docker0 type bridge\n"
+                     "ip link add vcont type veth peer name vcont1\n"
+                     "ip link set vcont master docker0\n"
+                     "ip link set vcont up && ip link set vcont1 up\n"
+                     "ip addr add 172.17.0.1/16 dev docker0 && ip link set docker0 up",
+                     {"172.17.0.1|255.255.0.0|", "10.77.0.1|255.255.255.0|10.77.0.2"}},
+        LanShapeCase{"tunnel_made_after_the_card",
+                     "ip tuntap add dev tun0 mode tun\n"
+                     "ip addr add 10.8.0.2 peer 10.8.0.1 dev tun0 && ip link set tun0 up",
+                     {"10.8.0.2|255.255.255.255|", "10.77.0.1|255.255.255.0|10.77.0.2"}},
+        LanShapeCase{"second_default_route_with_a_higher_metric",
+                     "ip link add wan type veth peer name wanpeer && ip link set wanpeer up\n"
+                     "ip addr add 172.20.0.5/16 dev wan && ip link set wan up\n"
+                     "ip route add default via 172.20.0.1 dev wan metric 600",
+                     {"172.20.0.5|255.255.0.0|172.20.0.1", "10.77.0.1|255.255.255.0|10.77.0.2"}},
+        LanShapeCase{"second_default_route_with_a_lower_metric",
+                     "ip link add wan index 900 type veth peer name wanpeer && ip link set wanpeer up\n"
+                     "ip addr add 172.20.0.5/16 dev wan && ip link set wan up\n"
+                     "ip link add lan2 index 1000 type ifb\n"
+                     "ip addr add 192.168.50.7/26 dev lan2 && ip link set lan2 up\n"
+                     "ip route del default\n"
+                     "ip route add default via 10.77.0.2 dev veth-pc metric 100\n"
+                     "ip route add default via 192.168.50.1 dev lan2 metric 50\n"
+                     "ip route add default via 172.20.0.1 dev wan metric 20",
+                     {"10.77.0.1|255.255.255.0|10.77.0.2", "192.168.50.7|255.255.255.192|192.168.50.1",
+                      "172.20.0.5|255.255.0.0|172.20.0.1"}},
+        // The kernel lists a link-local address before the card's own.
+        LanShapeCase{"link_local_address_beside_the_card_s_own",
+                     "ip addr add 169.254.10.1/16 scope link dev veth-pc\n"
+                     "ip addr add 10.77.0.50/24 dev veth-pc",
+                     {"10.77.0.1|255.255.255.0|10.77.0.2"}},
+        // Nothing to prefer: index order, and the last adapter wins as ever.
+        LanShapeCase{"no_default_route",
+                     "ip route del default\n"
+                     "ip link add lan2 type ifb\n"
+                     "ip addr add 192.168.50.7/26 dev lan2 && ip link set lan2 up",
+                     {"10.77.0.1|255.255.255.0|", "192.168.50.7|255.255.255.192|"}}),
+    [](const ::testing::TestParamInfo<LanShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(LinuxAdapters, OnlyLoopbackIsNoAdapter) {
   const ProbeRun r = runProbe(std::string("unshare -n sh -c 'ip link set lo up && exec ") + HOST_PROBE + "'");

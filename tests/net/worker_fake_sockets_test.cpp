@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <vector>
 #include <thread>
 
 #include "exchange/exchange_worker.h"
@@ -182,6 +184,53 @@ TEST_F(WorkerOnFakeSockets, FailedReceiveShowsConnectionResetThenPosts30AndClose
   EXPECT_EQ(dialog.summary(), "busy-look notice:KQV:connection reset status:30 idle-look end-timer");
   EXPECT_FALSE(settings.busy);
 }
+
+// Each broadcast goes once from each listed card; whenever none of those
+// went out, the plain unbound send goes instead, so no period is silent.
+constexpr net::Socket kBoundA = 6, kBoundB = 7;
+constexpr std::uint32_t kCardA = 0x0A000001, kCardB = 0xC0A80105;
+
+struct SourcesCase {
+  const char* name;
+  std::optional<std::vector<std::uint32_t>> sources;
+  net::Socket boundB;  // what binding to card B gives
+  long sentFromA, sentFromB;
+  std::vector<net::Socket> expectedSends;
+};
+void PrintTo(const SourcesCase& c, std::ostream* os) { *os << c.name; }
+
+class BroadcastSources : public WorkerOnFakeSockets, public testing::WithParamInterface<SourcesCase> {};
+
+TEST_P(BroadcastSources, UnboundSendGoesWhenNoBoundDatagramWentOut) {
+  const SourcesCase& c = GetParam();
+  ON_CALL(sockets, broadcastSources()).WillByDefault(Return(c.sources));
+  ON_CALL(sockets, openUdpBoundTo(kCardA)).WillByDefault(Return(kBoundA));
+  ON_CALL(sockets, openUdpBoundTo(kCardB)).WillByDefault(Return(c.boundB));
+  std::vector<net::Socket> sends;
+  ON_CALL(sockets, sendTo(_, _, _, 0xFFFFFFFFu, 9999))
+      .WillByDefault([&](net::Socket s, auto, std::size_t size, auto, auto) -> long {
+        sends.push_back(s);
+        if (s == kBoundA) return c.sentFromA;
+        if (s == kBoundB) return c.sentFromB;
+        return static_cast<long>(size);
+      });
+  run();  // the box answers in the first wait: one period
+
+  EXPECT_EQ(sends, c.expectedSends);
+  EXPECT_EQ(dialog.summary(), "busy-look status:10 idle-look end-timer");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, BroadcastSources,
+    testing::Values(
+        SourcesCase{"both_cards_send", std::vector{kCardA, kCardB}, kBoundB, 62, 62, {kBoundA, kBoundB}},
+        SourcesCase{"one_card_sends", std::vector{kCardA, kCardB}, kBoundB, -1, 62, {kBoundA, kBoundB}},
+        SourcesCase{"every_bound_send_fails", std::vector{kCardA, kCardB}, kBoundB, -1, -1, {kBoundA, kBoundB, kUdp}},
+        SourcesCase{"failed_send_and_failed_bind", std::vector{kCardA, kCardB}, net::kInvalidSocket, -1, 62,
+                    {kBoundA, kUdp}},
+        SourcesCase{"no_card_listed", std::vector<std::uint32_t>{}, kBoundB, 62, 62, {kUdp}},
+        SourcesCase{"cards_not_listable", std::nullopt, kBoundB, 62, 62, {kUdp}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A wait or an accept that fails at once, again and again, must not turn the
 // loop into a spin: the worker keeps one pass per wait.

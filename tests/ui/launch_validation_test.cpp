@@ -83,6 +83,48 @@ TEST(Validation, RuleSevenUsesTheStoredMask) {
   EXPECT_EQ(validate(form, Host("192.168.1.20", "255.255.0.0"))->rule, 7);
 }
 
+// The stored mask decides rule 7, unless it leaves no host part: then the
+// typed one does, or no address could ever pass.
+struct StoredMaskCase {
+  const char* name;
+  const char* storedMask;
+  const char* typedMask;
+  const char* boxIp;
+  bool refused;
+};
+void PrintTo(const StoredMaskCase& c, std::ostream* os) { *os << c.name; }
+
+class RuleSevenMask : public testing::TestWithParam<StoredMaskCase> {};
+
+TEST_P(RuleSevenMask, DecidesTheHostPart) {
+  LaunchForm form = goodForm();
+  form.mask = ip(GetParam().typedMask);
+  form.boxIp = ip(GetParam().boxIp);
+  const auto failure = validate(form, Host("10.8.0.2", GetParam().storedMask));
+  if (!GetParam().refused) {
+    EXPECT_FALSE(failure) << "rule " << failure->rule;
+    return;
+  }
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->rule, 7);
+  EXPECT_EQ(failure->focusControl, IDC_IPADDRESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, RuleSevenMask,
+    testing::Values(StoredMaskCase{"stored_32_typed_24_host", "255.255.255.255", "255.255.255.0", "192.168.1.9", false},
+                    StoredMaskCase{"stored_32_typed_24_network", "255.255.255.255", "255.255.255.0", "192.168.1.0", true},
+                    StoredMaskCase{"stored_31_typed_24_host", "255.255.255.254", "255.255.255.0", "192.168.1.9", false},
+                    StoredMaskCase{"stored_31_typed_24_even_host", "255.255.255.254", "255.255.255.0", "192.168.1.8",
+                                   false},
+                    StoredMaskCase{"stored_31_typed_24_network", "255.255.255.254", "255.255.255.0", "192.168.1.0",
+                                   true},
+                    StoredMaskCase{"stored_32_typed_32", "255.255.255.255", "255.255.255.255", "192.168.1.9", true},
+                    // Any other stored mask still decides, whatever is typed.
+                    StoredMaskCase{"stored_24_typed_16_refused", "255.255.255.0", "255.255.0.0", "192.168.1.0", true},
+                    StoredMaskCase{"stored_30_typed_24", "255.255.255.252", "255.255.255.0", "192.168.1.8", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Validation, NoHostSettingsRefusesOnlyZero) {
   const Host nothing("", "");
   LaunchForm form = goodForm();
