@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -68,6 +67,11 @@ class PortHolder {
 struct SeenBox {
   std::string caption, text;
 };
+std::string describe(const std::vector<SeenBox>& seen) {
+  std::string s;
+  for (const auto& b : seen) s += "[" + b.caption + ": " + b.text + "] ";
+  return s;
+}
 
 // Answers every message box that shows, the way a user would, through the
 // window system; remembers what it saw.
@@ -87,17 +91,22 @@ class WindowSystemUser {
       if (!box || !box->isVisible() || !box->windowHandle() || box->property("answered").isValid()) continue;
       box->setProperty("answered", true);
       seen.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
-      QPointer<QMessageBox> alive(box);  // a notice deletes itself once closed
-      QWindow* window = box->windowHandle();
-      if (answer_ == Answer::Return) {
-        QTest::keyClick(window, Qt::Key_Return);
-      } else {
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ok->mapTo(box, ok->rect().center()));
-      }
-      ++answered;
-      // A box the window system blocks stays open: try again a little later.
-      if (alive) QTimer::singleShot(300, box, [box] { box->setProperty("answered", QVariant()); });
+      // Answered from a timer of its own: the answer may open the next box
+      // (a status after a notice) and run its modal loop, which must not
+      // hold up this poll.
+      QTimer::singleShot(0, box, [this, box] { answer(box); });
+    }
+  }
+  void answer(QMessageBox* box) {
+    QWindow* window = box->windowHandle();
+    ++answered;
+    // A box the window system blocks stays open: try again a little later.
+    QTimer::singleShot(300, box, [box] { box->setProperty("answered", QVariant()); });
+    if (answer_ == Answer::Return) {
+      QTest::keyClick(window, Qt::Key_Return);
+    } else {
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ok->mapTo(box, ok->rect().center()));
     }
   }
   Answer answer_;
@@ -184,7 +193,7 @@ TEST_P(WorkerNotice, ClosesByKeyOrClickAndTheExchangeEnds) {
                             << " tries)";
   ASSERT_FALSE(user.seen.empty());
   EXPECT_EQ(user.seen.front().caption, c.caption);
-  EXPECT_TRUE(endedIdle) << "the exchange did not end after its notice";
+  EXPECT_TRUE(endedIdle) << "the exchange did not end after its notice; boxes seen: " << describe(user.seen);
   EXPECT_FALSE(timeOutShown) << "a time-out followed a set-up failure";
   if (c.cause == Cause::PortTaken) {
     EXPECT_TRUE(nextLaunchAnswered);
