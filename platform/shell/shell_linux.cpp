@@ -5,10 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/host/text_file_linux.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/user_dirs.h"
 
@@ -17,13 +16,6 @@ namespace {
 std::string envOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   return (v && *v) ? std::string(v) : fallback;
-}
-
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  if (in) s << in.rdbuf();
-  return s.str();
 }
 
 bool isDirectory(const std::string& path) {
@@ -36,8 +28,11 @@ bool isDirectory(const std::string& path) {
 bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
   const std::string home = envOr("HOME", "");
   if (home.empty()) return false;
-  const std::string config = envOr("XDG_CONFIG_HOME", home + "/.config");
-  const std::string folder = desktopFolderFromUserDirs(readWholeFile(config + "/user-dirs.dirs"), home);
+  // Read like the host's own files: bounded, and a FIFO or device in its
+  // place counts as no file instead of holding the dialog.
+  std::string userDirs;
+  if (readTextFile(userDirsPath(std::getenv("XDG_CONFIG_HOME"), home), userDirs) != 0) userDirs.clear();
+  const std::string folder = desktopFolderFromUserDirs(userDirs, home);
   if (folder.size() + 1 > sizeof buffer || !isDirectory(folder)) return false;
   std::memcpy(buffer, folder.c_str(), folder.size() + 1);
   return true;

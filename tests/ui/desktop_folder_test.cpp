@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/shell/shell.h"
+#include "platform/shell/user_dirs.h"
 #include "ui/desktop_shortcut.h"
 
 namespace {
@@ -157,6 +159,95 @@ TEST_F(DesktopFolder, AFifoNamedLikeTheShortcutFailsAtOnce) {
   EXPECT_FALSE(writeDesktopShortcut("192.168.1.50"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(snapshot(home), before);
+}
+
+// The user-dirs file as xdg-user-dirs writes it and as a user may have edited it.
+TEST(UserDirs, DesktopLineIsReadAsTheFormatSays) {
+  const std::string home = "/home/ana";
+  const std::pair<const char*, const char*> cases[] = {
+      {"XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", "/home/ana/Bureau"},
+      {"# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/T\"\nXDG_DESKTOP_DIR=\"$HOME/Escritorio\"\n",
+       "/home/ana/Escritorio"},
+      {"  XDG_DESKTOP_DIR = \"/srv/desk/\"", "/srv/desk"},
+      {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/ana"},
+      {"XDG_DESKTOP_DIR=\"$HOME/\"\n", "/home/ana"},
+      // $HOME only as a whole word before a slash or the end.
+      {"XDG_DESKTOP_DIR=\"$HOMEx\"\n", "/home/ana/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOMEDIR/Desk\"\n", "/home/ana/Desktop"},
+      // Only "$HOME/..." or absolute; relative, ~ and other variables are not paths here.
+      {"XDG_DESKTOP_DIR=\"Desktop\"\n", "/home/ana/Desktop"},
+      {"XDG_DESKTOP_DIR=\"~/Bureau\"\n", "/home/ana/Desktop"},
+      {"XDG_DESKTOP_DIR=\"${HOME}/Bureau\"\n", "/home/ana/Desktop"},
+      {"XDG_DESKTOP_DIR=\"\"\n", "/home/ana/Desktop"},
+      {"XDG_DESKTOP_DIR=$HOME/Bureau\n", "/home/ana/Desktop"},  // the value is quoted
+      // The format's escapes: a backslash takes the next character as it is.
+      {"XDG_DESKTOP_DIR=\"$HOME/Mon\\ \\\"bureau\\\"\"\n", "/home/ana/Mon \"bureau\""},
+      {"XDG_DESKTOP_DIR=\"/a\\\\b\"\n", "/a\\b"},
+      // Other keys, comments and a key that only begins alike.
+      {"#XDG_DESKTOP_DIR=\"/x\"\nXDG_DESKTOP_DIRS=\"/y\"\n", "/home/ana/Desktop"},
+      // The last line that names the desktop wins, as in xdg-user-dirs.
+      {"XDG_DESKTOP_DIR=\"/first\"\nXDG_DESKTOP_DIR=\"$HOME/second\"\n", "/home/ana/second"},
+      {"XDG_DESKTOP_DIR=\"/first\"\nXDG_DESKTOP_DIR=\"second\"\n", "/first"},
+      {"", "/home/ana/Desktop"},
+  };
+  for (const auto& [text, folder] : cases) EXPECT_EQ(desktopFolderFromUserDirs(text, home), folder) << text;
+}
+
+TEST(UserDirs, ARelativeConfigHomeIsIgnored) {
+  EXPECT_EQ(userDirsPath("/etc/xdg-ana", "/home/ana"), "/etc/xdg-ana/user-dirs.dirs");
+  EXPECT_EQ(userDirsPath(nullptr, "/home/ana"), "/home/ana/.config/user-dirs.dirs");
+  EXPECT_EQ(userDirsPath("", "/home/ana"), "/home/ana/.config/user-dirs.dirs");
+  EXPECT_EQ(userDirsPath("conf", "/home/ana"), "/home/ana/.config/user-dirs.dirs");
+  EXPECT_EQ(userDirsPath("./conf", "/home/ana"), "/home/ana/.config/user-dirs.dirs");
+}
+
+// What lies at the user-dirs path is not the program's to trust: a FIFO
+// nobody writes to, a link to an endless device. Each is read in a child
+// so that a hang or a crash fails the case instead of the run.
+TEST_F(DesktopFolder, AUserDirsFileThatIsNoFileIsNoHangAndNoCrash) {
+  fs::create_directories(home / "Desktop");
+  fs::create_directories(home / ".config");
+  const fs::path userDirs = home / ".config/user-dirs.dirs";
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(userDirs.c_str(), 0644), 0); }},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", userDirs); }},
+      {"folder", [&] { fs::create_directory(userDirs); }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    make();
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(3);
+      char buffer[DESKTOP_FOLDER_BUFFER_SIZE];
+      // No usable user-dirs file: the default desktop.
+      _exit(readDesktopFolder(buffer) && std::string(buffer) == (home / "Desktop").string() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    fs::remove_all(userDirs);
+  }
+}
+
+TEST_F(DesktopFolder, ARelativeConfigHomeLeavesTheUsualFile) {
+  fs::create_directories(home / "Bureau");
+  desktopIs("$HOME/Bureau");
+  // A relative XDG_CONFIG_HOME would be read from wherever the program was started.
+  const fs::path elsewhere = home / "cwd";
+  fs::create_directories(elsewhere / "conf");
+  fs::create_directories(home / "Other");
+  std::ofstream(elsewhere / "conf/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Other\"\n";
+  const fs::path cwd = fs::current_path();
+  fs::current_path(elsewhere);
+  setenv("XDG_CONFIG_HOME", "conf", 1);
+  char buffer[DESKTOP_FOLDER_BUFFER_SIZE];
+  const bool found = readDesktopFolder(buffer);
+  fs::current_path(cwd);
+  unsetenv("XDG_CONFIG_HOME");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(std::string(buffer), (home / "Bureau").string());
 }
 
 }  // namespace
