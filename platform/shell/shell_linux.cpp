@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,14 @@ std::string envOr(const char* name, const std::string& fallback) {
 bool isDirectory(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A hidden name in the same folder, so that the rename stays on one file system.
+std::string temporaryNameFor(const std::string& path, int attempt) {
+  const auto slash = path.rfind('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, nameAt) + "." + path.substr(nameAt) + "." + std::to_string(::getpid()) + "-" +
+         std::to_string(attempt);
 }
 
 }  // namespace
@@ -62,17 +71,36 @@ bool shellOpen(const char* file, const void*, const char* parameters) {
 char pathSeparator() { return '/'; }
 
 bool writeTextFile(const std::string& path, const std::string& text) {
-  // O_NONBLOCK: a FIFO of that name fails at once instead of holding the
-  // dialog until someone reads it; it changes nothing for a regular file.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  // Only a regular file the user may write is replaced; a link, folder or
+  // FIFO of that name is left as it is.
+  struct stat earlier{};
+  const bool replacing = ::lstat(path.c_str(), &earlier) == 0;
+  if (replacing && (!S_ISREG(earlier.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
+    return false;
+  if (!replacing && errno != ENOENT) return false;
+
+  // The new text goes to a file of its own beside it, which then takes the
+  // name in one step: a full disk or an I/O error leaves the earlier file
+  // whole, and a hard link to it is not written through.
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = temporaryNameFor(path, attempt);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
-  struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = !replacing || ::fchmod(fd, earlier.st_mode & 0777) == 0;
   std::size_t done = 0;
   while (ok && done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) ok = false;
     else done += static_cast<std::size_t>(n);
   }
-  return ::close(fd) == 0 && ok;
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
 }

@@ -4,11 +4,15 @@
 // created or changed, and nothing waits.
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -159,6 +163,83 @@ TEST_F(DesktopFolder, AFifoNamedLikeTheShortcutFailsAtOnce) {
   EXPECT_FALSE(writeDesktopShortcut("192.168.1.50"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(snapshot(home), before);
+}
+
+// The earlier shortcut stays whole until the new one is complete: what a
+// failed write leaves is the earlier file, never a part of either.
+class ShortcutReplacement : public DesktopFolder {
+ protected:
+  void SetUp() override {
+    DesktopFolder::SetUp();
+    fs::create_directory(desktop());
+  }
+  fs::path desktop() const { return home / "Desktop"; }
+  // Runs body in a child (its own mount namespace, limits), which exits 0
+  // when all went as expected; 77 when the machine cannot set the case up.
+  static void inChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "needs root for a mount namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  // The checks of a write that could not complete, from inside the child.
+  int failedWriteLeftEarlier(const std::set<std::string>& before) const {
+    if (writeDesktopShortcut("192.168.1.50")) return 10;
+    if (readFile(desktop() / "BOX.url") != kEarlier) return 11;
+    if (snapshot(home) != before) return 12;  // no temporary left behind
+    return 0;
+  }
+  const std::string kEarlier = std::string(40, 'E') + "\n";  // shorter than the new text
+};
+
+TEST_F(ShortcutReplacement, AFullDiskKeepsTheEarlierShortcutWhole) {
+  inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", desktop().c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+      return 77;
+    std::ofstream(desktop() / "BOX.url") << kEarlier;
+    // Fill the rest of the disk.
+    std::ofstream filler(desktop() / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), block.size()), filler.flush();
+    filler.close();
+    return failedWriteLeftEarlier(snapshot(home));
+  });
+}
+
+TEST_F(ShortcutReplacement, AWriteCutShortKeepsTheEarlierShortcutWhole) {
+  // A file size limit cuts the write after a few bytes, as an I/O error would.
+  std::ofstream(desktop() / "BOX.url") << kEarlier;
+  const auto before = snapshot(home);
+  inChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
+    return failedWriteLeftEarlier(before);
+  });
+}
+
+TEST_F(ShortcutReplacement, AHardLinkIsNotWrittenThrough) {
+  std::ofstream(desktop() / "BOX.url") << kEarlier;
+  fs::create_hard_link(desktop() / "BOX.url", home / "other.url");
+  ASSERT_TRUE(writeDesktopShortcut("192.168.1.50"));
+  EXPECT_EQ(readFile(desktop() / "BOX.url"), kShortcut);
+  EXPECT_EQ(readFile(home / "other.url"), kEarlier);
+  EXPECT_EQ(fs::hard_link_count(desktop() / "BOX.url"), 1u);
+  // Nothing but the shortcut in the folder: no temporary left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(desktop()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ShortcutReplacement, AnEarlierShortcutKeepsItsPermissions) {
+  std::ofstream(desktop() / "BOX.url") << kEarlier;
+  fs::permissions(desktop() / "BOX.url", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(writeDesktopShortcut("192.168.1.50"));
+  EXPECT_EQ(readFile(desktop() / "BOX.url"), kShortcut);
+  EXPECT_EQ(fs::status(desktop() / "BOX.url").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // The user-dirs file as xdg-user-dirs writes it and as a user may have edited it.
