@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/host/text_file_linux.h"
 #include "platform/shell/shell.h"
@@ -48,23 +52,32 @@ bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
 }
 
 bool shellOpen(const char* file, const void*, const char* parameters) {
-  // The desktop's default handler; not waited for beyond its start, and
-  // reaped so that it leaves no zombie behind.
-  const char* argv[] = {"xdg-open", file, parameters, nullptr};
-  if (!parameters) argv[2] = nullptr;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      ::execvp("xdg-open", const_cast<char**>(argv));
-      ::_exit(127);
-    }
-    ::_exit(0);
-  }
-  if (child > 0) {
+  // The address goes as one argument and never through a shell; a text that
+  // xdg-open would take for an option is not handed over at all.
+  if (!file || !*file || file[0] == '-') return true;
+  std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(file)};
+  if (parameters && *parameters) argv.push_back(const_cast<char*>(parameters));
+  argv.push_back(nullptr);
+
+  // posix_spawn rather than fork: this process has threads. The opener gets
+  // a session of its own and a clear signal mask, as a desktop launch would.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return true;
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "xdg-open", nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return true;
+  // A browser's launcher may run as long as the browser: it is reaped off
+  // the user-interface thread so that it leaves no zombie and holds nothing.
+  std::thread([child] {
     int status = 0;
-    ::waitpid(child, &status, 0);
-  }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   return true;
 }
 

@@ -29,6 +29,7 @@ bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
 }
 
 bool shellOpen(const char* file, const void* ownerWindow, const char* parameters) {
+  if (!file || !*file) return true;  // no address: nothing to open
   SHELLEXECUTEINFOA info;
   std::memset(&info, 0, sizeof info);
   info.cbSize = sizeof info;
