@@ -115,4 +115,33 @@ TEST_F(Startup, FailedQueriesGiveTheirNoticesInOrderThenTheDialogOpensEmpty) {
   }
 }
 
+// The boxes that bring no caption of their own bear the name the program
+// was started under, whatever became of its file.
+TEST_F(Startup, TheApplicationIsNamedAfterTheFileItWasStartedAs) {
+  const fs::path link = dir / "boxtool";
+  fs::create_symlink(driven, link);
+  const fs::path copy = dir / "nestiq-copy";
+  fs::copy_file(driven, copy);
+  fs::permissions(copy, fs::perms::owner_all);
+  const struct {
+    const char* how;
+    fs::path path;
+    Lines extra;
+    const char* name;
+  } cases[] = {
+      {"through a link", link, {}, "boxtool"},
+      {"replaced while running", copy, {"NESTIQ_DRIVER_REPLACE_SELF=1"}, "nestiq-copy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Lines extra = c.extra;
+    extra.push_back("NESTIQ_DRIVER_ASK_NAME=1");
+    const Started run = start(c.path, c.path.string(), Resolver::Empty, extra);
+    if (run.skipped) GTEST_SKIP() << "needs root for namespaces";
+    ASSERT_FALSE(run.log.empty());
+    EXPECT_EQ(run.log.back().substr(0, run.log.back().find('\t', 4)), "box\t" + std::string(c.name)) << run.log.back();
+    EXPECT_EQ(run.exitCode, 0);
+  }
+}
+
 }  // namespace
