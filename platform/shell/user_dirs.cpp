@@ -29,6 +29,7 @@ std::optional<std::string> desktopValue(const std::string& line, const std::stri
     if (line[at] == '\\' && at + 1 < line.size()) ++at;
     raw += line[at];
   }
+  if (raw.find('\0') != std::string::npos) return std::nullopt;  // no path holds one
   std::string folder;
   if (raw.compare(0, 5, "$HOME") == 0 && (raw.size() == 5 || raw[5] == '/'))
     folder = home + raw.substr(5);

@@ -272,6 +272,8 @@ TEST(UserDirs, DesktopLineIsReadAsTheFormatSays) {
       {"", "/home/ana/Desktop"},
   };
   for (const auto& [text, folder] : cases) EXPECT_EQ(desktopFolderFromUserDirs(text, home), folder) << text;
+  // A NUL inside the value would make the checked path and the used one differ.
+  EXPECT_EQ(desktopFolderFromUserDirs(std::string("XDG_DESKTOP_DIR=\"/srv\0/x\"\n", 24), home), "/home/ana/Desktop");
 }
 
 TEST(UserDirs, ARelativeConfigHomeIsIgnored) {
