@@ -6,6 +6,7 @@
 #include "ui/outcome_texts.h"
 
 bool writeDesktopShortcut(const char* boxIp) {
+  if (adminPageAddress(boxIp).empty()) return false;
   char folder[DESKTOP_FOLDER_BUFFER_SIZE];
   if (!readDesktopFolder(folder)) return false;
   const std::string path = std::string(folder) + pathSeparator() + SHORTCUT_FILE_NAME;

@@ -11,4 +11,10 @@ std::string shortcutFileText(const char* boxIp) {
   return "[DEFAULT]\nBASEURL=" + page + "\n[InternetShortcut]\nURL=" + page + "\n";
 }
 
-std::string adminPageAddress(const char* boxIp) { return std::string("http://") + boxIp + "/"; }
+std::string adminPageAddress(const char* boxIp) {
+  // The address comes from the form's four numbers; anything else is not
+  // handed to the shell.
+  const std::string ip = boxIp ? boxIp : "";
+  if (ip.empty() || ip.size() > 15 || ip.find_first_not_of("0123456789.") != std::string::npos) return "";
+  return "http://" + ip + "/";
+}

@@ -8,6 +8,7 @@
 std::string configuredSummary(const BoxSettingsRecord& settings);
 // The "BOX.url" content, with '\n' line ends (text mode adds CR on Windows).
 std::string shortcutFileText(const char* boxIp);
+// "http://A.B.C.D/"; empty unless boxIp is digits and dots only.
 std::string adminPageAddress(const char* boxIp);
 
 inline constexpr const char* SHORTCUT_FILE_NAME = "BOX.url";

@@ -16,6 +16,8 @@ bool shellOpen(const char* file, const void* ownerWindow, const char* parameters
 // The separator between a folder and a file name on this platform.
 char pathSeparator();
 
-// Creates or truncates path and writes text in text mode. Never follows a
-// link at path, so nothing outside that file is written.
+// Writes text in text mode to path, replacing a file of that name only once
+// the new text is complete (Linux: a temporary file renamed over it). A link,
+// folder or FIFO at path is left alone, so nothing outside that file is
+// written.
 bool writeTextFile(const std::string& path, const std::string& text);

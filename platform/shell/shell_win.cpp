@@ -5,8 +5,30 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "platform/shell/desktop_value.h"
 #include "platform/shell/shell.h"
+
+namespace {
+
+// Expands %NAME% references; nothing when the result does not fit in the
+// desktop folder's buffer.
+std::optional<std::string> expandEnvironment(const std::string& text) {
+  char expanded[DESKTOP_FOLDER_BUFFER_SIZE];
+  const DWORD n = ExpandEnvironmentStringsA(text.c_str(), expanded, sizeof expanded);
+  if (n == 0 || n > sizeof expanded) return std::nullopt;
+  return std::string(expanded);
+}
+
+RegistryValueKind kindOf(DWORD type) {
+  if (type == REG_SZ) return RegistryValueKind::Text;
+  if (type == REG_EXPAND_SZ) return RegistryValueKind::ExpandableText;
+  return RegistryValueKind::Other;
+}
+
+}  // namespace
 
 bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
   // Read access is all this needs: asking for more fails where policy keeps
@@ -15,20 +37,24 @@ bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
   if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
                     KEY_READ, &key) != ERROR_SUCCESS)
     return false;
-  DWORD size = sizeof buffer;
-  const LONG r = RegQueryValueExA(key, "Desktop", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+  char value[DESKTOP_FOLDER_BUFFER_SIZE];
+  DWORD size = sizeof value;
+  DWORD type = REG_NONE;
+  const LONG r = RegQueryValueExA(key, "Desktop", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
   if (r != ERROR_SUCCESS) return false;
-  // The stored text need not end with its terminator: add it, and refuse a
-  // value that leaves no room for it.
-  if (size < sizeof buffer)
-    buffer[size] = '\0';
-  else if (buffer[sizeof buffer - 1] != '\0')
-    return false;
+  // The stored text need not end with its terminator, nor stop at it.
+  const std::string text(value, strnlen(value, size));
+  // An empty or relative value would put the shortcut wherever the current
+  // drive and folder happen to be: no desktop folder then.
+  const auto folder = desktopFolderFromValue(kindOf(type), text, expandEnvironment);
+  if (!folder || folder->size() + 1 > sizeof buffer) return false;
+  std::memcpy(buffer, folder->c_str(), folder->size() + 1);
   return true;
 }
 
 bool shellOpen(const char* file, const void* ownerWindow, const char* parameters) {
+  if (!file || !*file) return true;  // no address: nothing to open
   SHELLEXECUTEINFOA info;
   std::memset(&info, 0, sizeof info);
   info.cbSize = sizeof info;

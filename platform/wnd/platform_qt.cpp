@@ -78,11 +78,18 @@ class TaskRunner final : public QObject {
   }
 };
 
+// The path the program was started under, as the name it was given: a link
+// keeps its own name, and a program replaced while it runs keeps the name
+// it had (/proc/self/exe would give the link's target, or "... (deleted)").
 std::string executablePath(const char* argv0) {
+  if (argv0 && *argv0) return argv0;
   char buffer[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
-  return argv0 ? argv0 : "";
+  std::string path = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
+  const std::string deleted = " (deleted)";
+  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+    path.erase(path.size() - deleted.size());
+  return path;
 }
 
 }  // namespace

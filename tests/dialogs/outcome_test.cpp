@@ -196,4 +196,22 @@ TEST_F(Outcome, ShortcutNeverFollowsALinkOrReplacesAFolder) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The page and the shortcut take the captured box address only when it is
+// what the form makes: digits and dots. Anything else reaches neither.
+TEST_F(Outcome, AnAddressThatIsNotDigitsAndDotsOpensAndWritesNothing) {
+  ::mkdir(desktop().c_str(), 0755);
+  CNestiqDlg dlg;
+  makeMainWindow(dlg);
+  ASSERT_TRUE(dlg.Create());
+  for (const char* ip : {"-h", "1.2.3.4 --x", "$(touch x)", ""}) {
+    SCOPED_TRACE(ip);
+    copyToField(BoxSettings.boxIp, ip);
+    answerSuccessDialog(true, true, true);
+    dlg.WindowProc(WM_EXCHANGE_STATUS, StatusConfigured, 0);
+  }
+  QTest::qWait(300);
+  EXPECT_FALSE(exists(shortcut()));
+  EXPECT_FALSE(exists(opened()));
+}
+
 }  // namespace

@@ -22,6 +22,13 @@ TEST(OutcomeTexts, ShortcutFileAndPageAddress) {
             "[DEFAULT]\nBASEURL=http://10.0.0.9/\n[InternetShortcut]\nURL=http://10.0.0.9/\n");
   EXPECT_EQ(shortcutFileText("255.255.255.255").size(), 89u);
   EXPECT_EQ(adminPageAddress("255.255.255.255"), "http://255.255.255.255/");
+  EXPECT_EQ(adminPageAddress("10.0.0.9"), "http://10.0.0.9/");
+}
+
+TEST(OutcomeTexts, AnAddressOfAnythingButDigitsAndDotsGivesNoPage) {
+  for (const char* ip : {"", "1.2.3.4 -x", "-1.2.3.4", "1.2.3.4/../x", "$(id)", "1.2.3.4\n", "a.b.c.d",
+                         "1111111111111111"})
+    EXPECT_EQ(adminPageAddress(ip), "") << ip;
 }
 
 }  // namespace
