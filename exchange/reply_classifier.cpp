@@ -23,3 +23,9 @@ ExchangeStatus classifyReply(const char* reply) {
     if (std::strcmp(reply, token.text) == 0) return token.status;
   return StatusSettingsRejected;
 }
+
+const char* replyToken(ExchangeStatus status) {
+  for (const Token& token : kTokens)
+    if (token.status == status) return token.text;
+  return nullptr;
+}

@@ -38,12 +38,18 @@ std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> in
   return adapters;
 }
 
-std::vector<std::uint32_t> broadcastSourcesOf(std::vector<InterfaceInfo> interfaces) {
+bool carriesBroadcast(const InterfaceInfo& link) {
+  return !link.loopback && !link.pointToPoint && link.broadcast && link.up && link.firstAddress.has_value();
+}
+
+std::vector<InterfaceInfo> inIndexOrder(std::vector<InterfaceInfo> interfaces) {
   sortByIndex(interfaces);
+  return interfaces;
+}
+
+std::vector<std::uint32_t> broadcastSourcesOf(std::vector<InterfaceInfo> interfaces) {
   std::vector<std::uint32_t> sources;
-  for (const InterfaceInfo& link : interfaces) {
-    if (link.loopback || link.pointToPoint || !link.broadcast || !link.up || !link.firstAddress) continue;
-    sources.push_back(*link.firstAddress);
-  }
+  for (const InterfaceInfo& link : inIndexOrder(std::move(interfaces)))
+    if (carriesBroadcast(link)) sources.push_back(*link.firstAddress);
   return sources;
 }

@@ -36,7 +36,14 @@ struct InterfaceInfo {
 std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> interfaces,
                                                    const std::map<std::string, DefaultRoute>& routeByInterface);
 
+// Whether each broadcast goes out by this interface: up, able to broadcast,
+// with an IPv4 address; never loopback nor a point-to-point link, whose far
+// end is no box.
+bool carriesBroadcast(const InterfaceInfo& link);
+
+// The interfaces in index order, the order the broadcast goes out in.
+std::vector<InterfaceInfo> inIndexOrder(std::vector<InterfaceInfo> interfaces);
+
 // Where each broadcast goes out, in index order: the first IPv4 address of
-// every up interface able to broadcast; never loopback nor a point-to-point
-// link, whose far end is no box.
+// every interface that carries it.
 std::vector<std::uint32_t> broadcastSourcesOf(std::vector<InterfaceInfo> interfaces);

@@ -1,0 +1,146 @@
+// One box per CSV row, one after another, as consecutive Launches of one
+// dialog: the defaults are the dialog's pre-fill, taken once at the start.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <variant>
+
+#include "cli/commands.h"
+#include "cli/csv.h"
+#include "cli/exit_codes.h"
+#include "cli/json.h"
+#include "cli/verdict.h"
+
+namespace cli {
+
+namespace {
+
+struct RowResult {
+  std::size_t line;
+  std::string address;
+  Verdict verdict;
+  std::string json;
+};
+
+bool isHeader(const CsvRow& row) {
+  if (row.fields.size() < 2 || parseAddressText(row.fields[1])) return false;
+  for (char c : row.fields[1])
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  return false;
+}
+
+std::optional<std::string> optionalField(const CsvRow& row, std::size_t i) {
+  if (i >= row.fields.size() || row.fields[i].empty()) return std::nullopt;
+  return row.fields[i];
+}
+
+// The first line of a message, for the table.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+Verdict skipped(std::string reason) {
+  return {"skipped", EXIT_BATCH_FAILED, std::nullopt, std::nullopt, std::move(reason), false, 0, 0};
+}
+
+bool waitForEnter(std::size_t line, const std::string& address) {
+  std::fprintf(stderr, "Line %zu (%s): plug in the box, then press Enter... ", line, address.c_str());
+  std::fflush(stderr);
+  std::string answer;
+  return static_cast<bool>(std::getline(std::cin, answer));
+}
+
+}  // namespace
+
+int runBatch(const CliArgs& args, Context& context) {
+  std::ifstream in(args.batchFile, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "nestiq-cli: %s: cannot be read\n", args.batchFile.c_str());
+    return EXIT_NO_INPUT;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  const auto parsed = parseCsv(content.str());
+  if (const auto* error = std::get_if<CsvError>(&parsed)) {
+    std::fprintf(stderr, "nestiq-cli: %s:%zu: not CSV: %s\n", args.batchFile.c_str(), error->line,
+                 error->reason.c_str());
+    return EXIT_NOT_CSV;
+  }
+  std::vector<CsvRow> rows = std::get<std::vector<CsvRow>>(parsed);
+  if (!rows.empty() && isHeader(rows.front())) rows.erase(rows.begin());
+
+  std::FILE* report = nullptr;
+  if (!args.reportFile.empty()) {
+    report = std::fopen(args.reportFile.c_str(), "wb");
+    if (!report) {
+      std::fprintf(stderr, "nestiq-cli: %s: cannot be written\n", args.reportFile.c_str());
+      return EXIT_CANNOT_WRITE;
+    }
+    std::fprintf(report, "line,licence,address,mask,gateway,dns,verdict,exit,status,message,elapsed\r\n");
+    std::fflush(report);
+  }
+
+  const PrefillValues prefill = prefillValues(BoxSettings);
+  std::vector<RowResult> results;
+  bool interrupted = false;
+  for (const CsvRow& row : rows) {
+    const std::string address = row.fields.size() > 1 ? row.fields[1] : std::string();
+    if (args.pause && !waitForEnter(row.line, address)) break;
+    Verdict verdict = skipped("");
+    if (row.fields.size() < 2 || row.fields.size() > 5) {
+      verdict = skipped("expected 2 to 5 fields (licence, address, mask, gateway, dns), found " +
+                        std::to_string(row.fields.size()));
+    } else {
+      const BoxValues values{row.fields[0], row.fields[1], optionalField(row, 2), optionalField(row, 3),
+                             optionalField(row, 4)};
+      const auto prepared = prepareForm(values, prefill);
+      if (const auto* problem = std::get_if<std::string>(&prepared)) {
+        verdict = skipped(*problem);
+      } else if (const auto failure = validateLaunchForm(std::get<PreparedForm>(prepared).form, BoxSettings)) {
+        verdict = verdictOf(*failure);
+      } else {
+        captureForm(std::get<PreparedForm>(prepared).capture, BoxSettings);
+        ExchangeOptions options;
+        if (args.timeout.count() > 0) options.timeout = args.timeout;
+        options.progress = context.progress;
+        verdict = verdictOf(runExchange(BoxSettings, context.sockets, options, context.interruption), BoxSettings);
+      }
+    }
+    std::fprintf(stderr, "line %zu: %s: %s\n", row.line, verdict.name, firstLine(verdict.message).c_str());
+    std::fflush(stderr);
+    const std::string json = verdictJson(verdict, BoxSettings, "\"line\":" + std::to_string(row.line));
+    if (report) {
+      auto field = [&](std::size_t i) { return csvField(i < row.fields.size() ? row.fields[i] : std::string()); };
+      const std::string status = verdict.status ? std::to_string(*verdict.status) : std::string();
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.6f", verdict.seconds);
+      std::fprintf(report, "%zu,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s\r\n", row.line, field(0).c_str(), field(1).c_str(),
+                   field(2).c_str(), field(3).c_str(), field(4).c_str(), verdict.name, verdict.exitCode,
+                   status.c_str(), csvField(verdict.message).c_str(), seconds);
+      std::fflush(report);
+    }
+    results.push_back({row.line, address, verdict, json});
+    if (verdict.exitCode == EXIT_INTERRUPTED) {
+      interrupted = true;
+      break;
+    }
+  }
+  if (report) std::fclose(report);
+
+  if (args.json) {
+    std::string array = "[";
+    for (const RowResult& r : results) array += (array.size() > 1 ? "," : "") + r.json;
+    std::printf("%s]\n", array.c_str());
+  } else {
+    std::printf("%-6s %-15s %-18s %4s  %s\n", "line", "address", "verdict", "exit", "message");
+    for (const RowResult& r : results)
+      std::printf("%-6zu %-15s %-18s %4d  %s\n", r.line, r.address.c_str(), r.verdict.name, r.verdict.exitCode,
+                  firstLine(r.verdict.message).c_str());
+  }
+  std::fflush(stdout);
+  if (interrupted) return EXIT_INTERRUPTED;
+  for (const RowResult& r : results)
+    if (r.verdict.exitCode != EXIT_CONFIGURED) return EXIT_BATCH_FAILED;
+  return results.size() == rows.size() ? EXIT_CONFIGURED : EXIT_BATCH_FAILED;
+}
+
+}  // namespace cli

@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <variant>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/verdict.h"
+#include "cli/json.h"
+#include "platform/shell/shell.h"
+#include "ui/desktop_shortcut.h"
+#include "ui/outcome_texts.h"
+
+namespace cli {
+
+int runConfigure(const CliArgs& args, Context& context) {
+  const auto prepared = prepareForm(args.values, prefillValues(BoxSettings));
+  if (const auto* problem = std::get_if<std::string>(&prepared)) {
+    std::fprintf(stderr, "nestiq-cli: %s\n", problem->c_str());
+    return EXIT_USAGE;
+  }
+  const PreparedForm& form = std::get<PreparedForm>(prepared);
+  if (const auto failure = validateLaunchForm(form.form, BoxSettings)) {
+    const Verdict verdict = verdictOf(*failure);
+    if (args.json) std::printf("%s\n", verdictJson(verdict, BoxSettings).c_str());
+    std::fprintf(stderr, "%s (rule %d): %s\n", VALIDATION_CAPTION, failure->rule, failure->message);
+    return verdict.exitCode;
+  }
+  captureForm(form.capture, BoxSettings);
+
+  ExchangeOptions options;
+  if (args.timeout.count() > 0) options.timeout = args.timeout;
+  options.progress = context.progress;
+  const ExchangeOutcome outcome = runExchange(BoxSettings, context.sockets, options, context.interruption);
+  const Verdict verdict = verdictOf(outcome, BoxSettings);
+
+  std::string extra;
+  if (verdict.status == StatusConfigured) {
+    // What the success dialog's two boxes do, in the same order.
+    if (args.shortcut) {
+      const bool written = writeDesktopShortcut(BoxSettings.boxIp);
+      if (!written) std::fprintf(stderr, "nestiq-cli: the desktop shortcut could not be written\n");
+      extra += "\"shortcut\":" + std::string(written ? "true" : "false");
+    }
+    if (args.open) {
+      shellOpen(adminPageAddress(BoxSettings.boxIp).c_str(), nullptr, nullptr);
+      extra += std::string(extra.empty() ? "" : ",") + "\"opened\":" + jsonString(adminPageAddress(BoxSettings.boxIp));
+    }
+  }
+  if (args.json) {
+    std::printf("%s\n", verdictJson(verdict, BoxSettings, extra).c_str());
+  } else if (verdict.status == StatusConfigured) {
+    std::printf("%s\n", verdict.message.c_str());
+  } else {
+    std::fprintf(stderr, "%s\n", verdict.message.c_str());
+  }
+  std::fflush(stdout);
+  return verdict.exitCode;
+}
+
+}  // namespace cli

@@ -1,0 +1,58 @@
+#include <windows.h>
+#include <shellapi.h>
+#include <io.h>
+
+#include <memory>
+
+#include "cli/console.h"
+
+namespace cli {
+
+namespace {
+
+std::function<void()>& interruptHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (interruptHandler()) interruptHandler()();
+  return TRUE;
+}
+
+std::string toUtf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(size - 1));
+  return out;
+}
+
+}  // namespace
+
+bool isTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+void installInterruptHandler(std::function<void()> onInterrupt) {
+  // Windows runs the console handler on a thread of its own already.
+  interruptHandler() = std::move(onInterrupt);
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+  // The ANSI argv cannot hold every character of a licence: ask for the wide one.
+  int count = 0;
+  std::unique_ptr<wchar_t*, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+  std::vector<std::string> arguments;
+  if (!wide) {
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return arguments;
+  }
+  for (int i = 1; i < count; ++i) arguments.push_back(toUtf8(wide.get()[i]));
+  return arguments;
+}
+
+void prepareConsoleOutput() { SetConsoleOutputCP(CP_UTF8); }
+
+}  // namespace cli

@@ -1,0 +1,67 @@
+// nestiq-cli: the Nestiq exchange from a terminal or a script.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/exit_codes.h"
+#include "settings/box_settings.h"
+#include "settings/host_discovery.h"
+#include "settings/notice.h"
+
+namespace {
+
+// Start-up notices (a host query that failed) go to the standard error.
+class StderrNotices final : public NoticeSink {
+ public:
+  void showOwnerlessMessage(const std::string& text, const std::string& caption) override {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  }
+};
+
+cli::Interruption interruption;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::prepareConsoleOutput();
+  const auto parsed = cli::parseArguments(cli::utf8Arguments(argc, argv));
+  if (const auto* problem = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "nestiq-cli: %s\nTry 'nestiq-cli --help'.\n", problem->c_str());
+    return cli::EXIT_USAGE;
+  }
+  const cli::CliArgs& args = std::get<cli::CliArgs>(parsed);
+  if (args.command == cli::Command::Help) {
+    std::fputs(cli::helpText().c_str(), stdout);
+    return 0;
+  }
+  if (args.command == cli::Command::Version) {
+    std::printf("nestiq-cli %s\n", NESTIQ_VERSION);
+    return 0;
+  }
+
+  // Ctrl-C during an exchange cancels it (the worker closes its sockets
+  // first); anywhere else the program just ends.
+  cli::installInterruptHandler([] {
+    interruption.raise();
+    if (interruption.quitAtOnce()) {
+      std::fputs("\n", stderr);
+      std::_Exit(cli::EXIT_INTERRUPTED);
+    }
+  });
+
+  StderrNotices notices;
+  setNoticeSink(&notices);
+  discoverHostNetwork();
+
+  cli::Context context{net::systemSockets(), interruption, cli::isTerminal(stderr)};
+  switch (args.command) {
+    case cli::Command::Configure: return cli::runConfigure(args, context);
+    case cli::Command::Batch: return cli::runBatch(args, context);
+    case cli::Command::Show: return cli::runShow(args);
+    default: return cli::EXIT_USAGE;
+  }
+}

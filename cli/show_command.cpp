@@ -1,0 +1,88 @@
+// What the form would start from and where the broadcast would go: enough
+// to tell, on a PC with several cards, why no box answered.
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/json.h"
+#include "platform/net/broadcast_sources.h"
+#include "settings/dotted_quad.h"
+#include "ui/dialog_logic.h"
+
+namespace cli {
+
+namespace {
+
+std::string quad(std::uint32_t value) {
+  char text[ADDRESS_FIELD_SIZE];
+  formatDottedQuad(value, text);
+  return text;
+}
+
+std::string cardAddress(const net::NetworkCard& card) {
+  return card.address ? quad(*card.address) + "/" + std::to_string(card.prefixLength) : std::string("-");
+}
+
+}  // namespace
+
+int runShow(const CliArgs& args) {
+  const PrefillValues prefill = prefillValues(BoxSettings);
+  const auto cards = net::systemNetworkCards();
+  if (args.json) {
+    JsonObject host;
+    host.add("address", BoxSettings.hostIp).add("mask", BoxSettings.mask).add("gateway", BoxSettings.gateway)
+        .add("dns", BoxSettings.dns);
+    JsonObject form;
+    form.add("address", quad(prefill.boxIp)).add("mask", quad(prefill.mask)).add("gateway", quad(prefill.gateway))
+        .add("dns", quad(prefill.dns));
+    JsonObject out;
+    out.addRaw("host", host.text()).addRaw("form", form.text());
+    if (cards) {
+      std::string list = "[";
+      for (const net::NetworkCard& card : *cards) {
+        JsonObject c;
+        c.add("name", card.name).add("kind", net::cardKindName(card.kind));
+        if (card.address) c.add("address", quad(*card.address)).add("prefix", static_cast<long long>(card.prefixLength));
+        else c.addNull("address").addNull("prefix");
+        c.add("up", card.up).add("carrier", card.carrier).add("broadcast", card.carriesBroadcast);
+        list += (list.size() > 1 ? "," : "") + c.text();
+      }
+      out.addRaw("cards", list + "]");
+    } else {
+      out.addNull("cards");
+    }
+    std::printf("%s\n", out.text().c_str());
+    return 0;
+  }
+
+  std::printf("This PC (the last adapter listed):\n");
+  std::printf("  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", BoxSettings.hostIp, BoxSettings.mask,
+              BoxSettings.gateway, BoxSettings.dns);
+  std::printf("The form starts from:\n");
+  std::printf("  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", quad(prefill.boxIp).c_str(),
+              quad(prefill.mask).c_str(), quad(prefill.gateway).c_str(), quad(prefill.dns).c_str());
+  if (!cards) {
+    std::printf("The network cards cannot be listed: the broadcast leaves by the default route only.\n");
+    return 0;
+  }
+  std::printf("The broadcast leaves by:\n");
+  bool any = false;
+  for (const net::NetworkCard& card : *cards) {
+    if (!card.carriesBroadcast) continue;
+    any = true;
+    std::printf("  %-16s %-18s%s\n", card.name.c_str(), cardAddress(card).c_str(), card.carrier ? "" : "  (no link)");
+  }
+  if (!any) std::printf("  no card: it leaves by the default route only\n");
+  std::printf("Other cards (not used for the broadcast):\n");
+  bool others = false;
+  for (const net::NetworkCard& card : *cards) {
+    if (card.carriesBroadcast) continue;
+    others = true;
+    std::printf("  %-16s %-18s %s%s\n", card.name.c_str(), cardAddress(card).c_str(), net::cardKindName(card.kind),
+                card.up ? "" : ", down");
+  }
+  if (!others) std::printf("  none\n");
+  return 0;
+}
+
+}  // namespace cli
