@@ -84,7 +84,6 @@ int runBatch(const CliArgs& args, Context& context) {
   bool interrupted = false;
   for (const CsvRow& row : rows) {
     const std::string address = row.fields.size() > 1 ? row.fields[1] : std::string();
-    if (args.pause && !waitForEnter(row.line, address)) break;
     Verdict verdict = skipped("");
     if (row.fields.size() < 2 || row.fields.size() > 5) {
       verdict = skipped("expected 2 to 5 fields (licence, address, mask, gateway, dns), found " +
@@ -98,6 +97,8 @@ int runBatch(const CliArgs& args, Context& context) {
       } else if (const auto failure = validateLaunchForm(std::get<PreparedForm>(prepared).form, BoxSettings)) {
         verdict = verdictOf(*failure);
       } else {
+        // Only a row that will go out waits for its box.
+        if (args.pause && !waitForEnter(row.line, address)) break;
         captureForm(std::get<PreparedForm>(prepared).capture, BoxSettings);
         ExchangeOptions options;
         if (args.timeout.count() > 0) options.timeout = args.timeout;

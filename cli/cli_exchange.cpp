@@ -84,6 +84,8 @@ class TerminalDialog final : public ExchangeDialog {
 // Ctrl-C is looked at this often while waiting.
 constexpr milliseconds kTick{50};
 constexpr milliseconds kRedraw{1000};
+// Late enough that the first broadcast has gone.
+constexpr milliseconds kFirstDraw{200};
 
 void clearProgress(std::FILE* log) {
   std::fprintf(log, "\r%60s\r", "");
@@ -114,7 +116,7 @@ ExchangeOutcome runExchange(BoxSettingsRecord& settings, net::SocketApi& sockets
     dialog.workerEnded();
   });
 
-  auto nextRedraw = start;
+  auto nextRedraw = start + kFirstDraw;
   bool drawn = false;
   while (!interruption.raised()) {
     if (dialog.status()) break;

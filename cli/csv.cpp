@@ -17,6 +17,12 @@ char separatorOf(std::string_view text) {
   return semicolon && !comma ? ';' : ',';
 }
 
+// What a text file never holds; a tab is text.
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F;
+}
+
 }  // namespace
 
 std::variant<std::vector<CsvRow>, CsvError> parseCsv(std::string_view text) {
@@ -45,7 +51,7 @@ std::variant<std::vector<CsvRow>, CsvError> parseCsv(std::string_view text) {
             }
             break;
           }
-          if (c == '\0') return CsvError{line, "a NUL byte: this is no text file"};
+          if (isControl(c)) return CsvError{line, "a control character: this is no text file"};
           if (c == '\n') ++line;
           field += c;
         }
@@ -56,8 +62,8 @@ std::variant<std::vector<CsvRow>, CsvError> parseCsv(std::string_view text) {
         while (i < text.size() && text[i] != separator && text[i] != '\n') {
           const char c = text[i++];
           if (c == '"') return CsvError{line, "a quote inside a field that does not start with one"};
-          if (c == '\0') return CsvError{line, "a NUL byte: this is no text file"};
           if (c == '\r' && (i == text.size() || text[i] == '\n')) continue;
+          if (isControl(c)) return CsvError{line, "a control character: this is no text file"};
           field += c;
         }
       }
