@@ -304,3 +304,21 @@ TEST(BatchFile, MissingFileIsNoInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without --timeout the exchange lasts the dialog's two minutes; Ctrl-C
+// (from timeout(1)) ends it long before.
+TEST_F(PrivateNetworkTest, DefaultTimeOutIsTwoMinutes) {
+  const std::string command = std::string("script -qec 'timeout -s INT 1 ") + NESTIQ_CLI_PATH +
+                              " configure --licence AB12 --address 10.77.0.50' /dev/null";
+  std::string seen;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) seen.append(buffer, n);
+    pclose(p);
+  }
+  EXPECT_NE(seen.find("0 s elapsed, 120 s left, 1 broadcast sent"), std::string::npos) << seen;
+}
+
+}  // namespace
