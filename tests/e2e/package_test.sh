@@ -9,18 +9,40 @@ if dpkg-query -W -f='${Status}' nestiq 2>/dev/null | grep -q "install ok install
   echo "a nestiq package is already installed here; leaving it alone"; exit 77
 fi
 out=$(mktemp -d)
-cleanup() { dpkg -r nestiq nestiq-box >/dev/null 2>&1 || true; rm -rf "$out"; }
+cleanup() { dpkg --purge nestiq nestiq-cli nestiq-box nestiq-common >/dev/null 2>&1 || true; rm -rf "$out"; }
 trap cleanup EXIT
 
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
-ls "$out"/nestiq_*.deb "$out"/nestiq-box_*.deb
+ls "$out"/nestiq_*.deb "$out"/nestiq-box_*.deb "$out"/nestiq-cli_*.deb "$out"/nestiq-common_*.deb
+# lintian: no error and no warning on any package.
+if command -v lintian >/dev/null; then
+  report=$(lintian --tag-display-limit 0 "$out"/*.deb 2>&1 | grep -E '^[EW]: ' || true)
+  [ -z "$report" ] || { echo "lintian:"; echo "$report"; exit 1; }
+fi
+# The command line needs nothing of Qt or of a window system.
+if dpkg-deb -f "$out"/nestiq-cli_*.deb Depends | grep -Ei 'qt|libx|xcb|wayland|libgl'; then
+  echo "nestiq-cli depends on a window system"; exit 1
+fi
+dpkg-deb -c "$out"/nestiq-cli_*.deb | grep -q 'usr/share/bash-completion/completions/nestiq-cli'
 dpkg-deb -f "$out"/nestiq_*.deb Recommends | grep -q fonts-wine
 dpkg-deb -c "$out"/nestiq_*.deb | grep -q 'usr/share/applications/nestiq.desktop'
 if dpkg-deb -c "$out"/nestiq_*.deb | grep -q 'nestiq-box'; then
   echo "the simulator belongs to its own package"; exit 1
 fi
-dpkg -i "$out"/nestiq_*.deb "$out"/nestiq-box_*.deb >/dev/null
+dpkg -i "$out"/nestiq-common_*.deb "$out"/nestiq_*.deb "$out"/nestiq-cli_*.deb "$out"/nestiq-box_*.deb >/dev/null
 command -v desktop-file-validate >/dev/null && desktop-file-validate /usr/share/applications/nestiq.desktop
+command -v appstreamcli >/dev/null && appstreamcli validate --no-net /usr/share/metainfo/nestiq.metainfo.xml >/dev/null
+for page in nestiq nestiq-cli nestiq-box; do man -w "$page" >/dev/null; done
+# The firewall profiles: ufw's INI-like profile and firewalld's service, each
+# opening TCP 9999 under the name the README gives.
+python3 - <<'PY'
+import configparser, xml.etree.ElementTree as et
+ufw = configparser.ConfigParser(); ufw.read("/etc/ufw/applications.d/nestiq")
+assert ufw["nestiq"]["ports"] == "9999/tcp", ufw["nestiq"]["ports"]
+port = et.parse("/usr/lib/firewalld/services/nestiq.xml").getroot().find("port")
+assert (port.get("protocol"), port.get("port")) == ("tcp", "9999")
+PY
+/usr/bin/nestiq-cli --help | grep -q 'Exit status'
 
 # The installed program starts and stays up in its dialog until ended.
 log="$out/run.log"
