@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""One configure against a box that answers at once, from start to exit:
+nestiq-cli next to the least the exchange takes from the shell, a pair of
+socat processes (one listens on TCP 9999 for the answer, the other sends the
+line to the broadcast address). Runs in the PC namespace of a private LAN
+whose box namespace holds a nestiq-box answering CONFIG_OK.
+
+  cli_bench.py NESTIQ_CLI RUNS [TSV]
+"""
+import statistics
+import subprocess
+import sys
+import time
+
+LINE = b"config AB12 10.77.0.50 255.255.255.0 10.77.0.2 10.77.0.2"
+
+
+def listening_on_9999():
+    # The listener's socket, from this namespace's own table (state 0A: LISTEN).
+    with open("/proc/net/tcp") as table:
+        return any(f.split()[1].endswith(":270F") and f.split()[3] == "0A" for f in table.readlines()[1:])
+
+
+def cli_once(cli):
+    start = time.perf_counter()
+    done = subprocess.run([cli, "configure", "--licence", "AB12", "--address", "10.77.0.50",
+                           "--mask", "255.255.255.0", "--gateway", "10.77.0.2", "--dns", "10.77.0.2"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit("nestiq-cli did not configure the box: %d %s" % (done.returncode, done.stderr.decode()))
+    return elapsed
+
+
+def socat_once():
+    start = time.perf_counter()
+    listener = subprocess.Popen(["socat", "-u", "TCP-LISTEN:9999,reuseaddr", "STDOUT"], stdout=subprocess.PIPE)
+    while not listening_on_9999():
+        pass
+    subprocess.run(["socat", "-u", "STDIN", "UDP-DATAGRAM:255.255.255.255:9999,broadcast"], input=LINE, check=True)
+    answer = listener.communicate()[0]
+    elapsed = time.perf_counter() - start
+    if answer != b"CONFIG_OK":
+        sys.exit("the socat pair got %r" % answer)
+    return elapsed
+
+
+def main():
+    cli, runs = sys.argv[1], int(sys.argv[2])
+    tsv = sys.argv[3] if len(sys.argv) > 3 else None
+    cli_once(cli)  # warm the page cache for both
+    socat_once()
+    cli_times, socat_times = [], []
+    for _ in range(runs):  # interleaved, so that a slow moment hits both
+        cli_times.append(cli_once(cli))
+        socat_times.append(socat_once())
+    c, s = statistics.median(cli_times) * 1000, statistics.median(socat_times) * 1000
+    print("configure against an answering box, start to exit (median of %d):" % runs)
+    print("  nestiq-cli     %.2f ms (min %.2f, max %.2f)" % (c, min(cli_times) * 1000, max(cli_times) * 1000))
+    print("  socat pair     %.2f ms (min %.2f, max %.2f)" % (s, min(socat_times) * 1000, max(socat_times) * 1000))
+    print("  ratio %.2f (goal <= 1.0)" % (c / s))
+    if tsv:
+        with open(tsv, "w") as out:
+            out.write("nestiq-cli configure, start to exit\t%.2f ms\t%.2f ms (socat pair)\t%.2f\t<= 1.0x\n" % (c, s, c / s))
+
+
+main()
