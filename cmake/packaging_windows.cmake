@@ -1,7 +1,11 @@
-# The Windows download: a zip holding nestiq.exe and a short French read-me
+# The Windows download: a zip holding nestiq.exe, nestiq-cli.exe and a short French read-me
 # (cpack -G ZIP, or cpack --preset windows, in the Windows build tree).
 # Only the program's component goes in, whatever else the build installs.
 install(TARGETS nestiq RUNTIME DESTINATION . COMPONENT nestiq)
+# The console program beside it, for scripts (nestiq-cli.exe --help).
+if(TARGET nestiq-cli)
+  install(TARGETS nestiq-cli RUNTIME DESTINATION . COMPONENT nestiq)
+endif()
 # Notepad of any age reads it: CR LF line ends and a UTF-8 byte order mark.
 configure_file(${PROJECT_SOURCE_DIR}/res/windows/LISEZMOI.txt ${CMAKE_BINARY_DIR}/LISEZMOI.txt
                @ONLY NEWLINE_STYLE WIN32)

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/net/broadcast_sources.h"
 #include "platform/net/socket_api.h"
 
 namespace net {
@@ -176,34 +177,8 @@ class WinSockets final : public SocketApi {
     return listen(sock(s), SOMAXCONN) == 0 && setNonBlocking(sock(s));
   }
 
-  std::optional<std::vector<std::uint32_t>> broadcastSources() override {
-    ULONG size = 15000;
-    std::vector<std::byte> buffer;
-    ULONG r = ERROR_BUFFER_OVERFLOW;
-    for (int attempt = 0; attempt < 3 && r == ERROR_BUFFER_OVERFLOW; ++attempt) {
-      buffer.resize(size);
-      r = GetAdaptersAddresses(AF_INET,
-                               GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
-                               nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
-    }
-    if (r == ERROR_NO_DATA) return std::vector<std::uint32_t>{};
-    if (r != NO_ERROR) return std::nullopt;
-    // One source per card that can carry a broadcast: Ethernet and Wi-Fi
-    // (a TAP-style VPN adapter shows as Ethernet too), never a tunnel, PPP
-    // link or loopback; from its first IPv4 address only.
-    std::vector<std::uint32_t> sources;
-    for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); a; a = a->Next) {
-      if (a->OperStatus != IfOperStatusUp) continue;
-      if (a->IfType != IF_TYPE_ETHERNET_CSMACD && a->IfType != IF_TYPE_IEEE80211) continue;
-      for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
-        const sockaddr* sa = u->Address.lpSockaddr;
-        if (!sa || sa->sa_family != AF_INET) continue;
-        sources.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr));
-        break;
-      }
-    }
-    return sources;
-  }
+  // The same listing `nestiq-cli show` gives (network_cards_win.cpp).
+  std::optional<std::vector<std::uint32_t>> broadcastSources() override { return systemBroadcastSources(); }
 
   Socket openUdpBoundTo(std::uint32_t address) override {
     const SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);

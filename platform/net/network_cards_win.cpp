@@ -1,0 +1,72 @@
+// The cards from IP Helper's adapter list. A card carries the broadcast when
+// it is up and is Ethernet or Wi-Fi (a TAP-style VPN adapter shows as
+// Ethernet too), never a tunnel, PPP link or loopback; from its first IPv4
+// address only.
+#include <winsock2.h>
+#include <iphlpapi.h>
+#include <windows.h>
+
+#include <cstddef>
+
+#include "platform/net/broadcast_sources.h"
+
+namespace net {
+
+namespace {
+
+std::string utf8(const wchar_t* text) {
+  if (!text || !*text) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(n - 1));
+  return out;
+}
+
+CardKind kindOf(const IP_ADAPTER_ADDRESSES& a) {
+  switch (a.IfType) {
+    case IF_TYPE_SOFTWARE_LOOPBACK: return CardKind::Loopback;
+    case IF_TYPE_ETHERNET_CSMACD:
+    case IF_TYPE_IEEE80211: return CardKind::Broadcast;
+    case IF_TYPE_PPP:
+    case IF_TYPE_TUNNEL: return CardKind::PointToPoint;
+    default: return CardKind::Other;
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<NetworkCard>> systemNetworkCards() {
+  ULONG size = 15000;
+  std::vector<std::byte> buffer;
+  ULONG r = ERROR_BUFFER_OVERFLOW;
+  for (int attempt = 0; attempt < 3 && r == ERROR_BUFFER_OVERFLOW; ++attempt) {
+    buffer.resize(size);
+    r = GetAdaptersAddresses(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+                             nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+  }
+  if (r == ERROR_NO_DATA) return std::vector<NetworkCard>{};
+  if (r != NO_ERROR) return std::nullopt;
+  std::vector<NetworkCard> cards;
+  for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); a; a = a->Next) {
+    NetworkCard card;
+    card.index = a->IfIndex;
+    card.name = utf8(a->FriendlyName);
+    card.kind = kindOf(*a);
+    card.up = a->OperStatus == IfOperStatusUp;
+    card.carrier = card.up;
+    for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
+      const sockaddr* sa = u->Address.lpSockaddr;
+      if (!sa || sa->sa_family != AF_INET) continue;
+      card.address = ntohl(reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr);
+      card.prefixLength = u->OnLinkPrefixLength;
+      break;
+    }
+    card.carriesBroadcast = card.up && card.kind == CardKind::Broadcast && card.address.has_value();
+    cards.push_back(std::move(card));
+  }
+  return cards;
+}
+
+}  // namespace net
