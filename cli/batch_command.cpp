@@ -23,11 +23,16 @@ struct RowResult {
   std::string json;
 };
 
+// A first row that names the columns: "licence" (or "license") first, or
+// "address" ("adresse") second. Any other row is data, bad or not.
 bool isHeader(const CsvRow& row) {
-  if (row.fields.size() < 2 || parseAddressText(row.fields[1])) return false;
-  for (char c : row.fields[1])
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  return false;
+  const auto lower = [&](std::size_t i) {
+    std::string text = i < row.fields.size() ? row.fields[i] : std::string();
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+  };
+  const std::string first = lower(0), second = lower(1);
+  return first.rfind("licen", 0) == 0 || second.rfind("addr", 0) == 0 || second.rfind("adr", 0) == 0;
 }
 
 std::optional<std::string> optionalField(const CsvRow& row, std::size_t i) {
@@ -79,10 +84,29 @@ int runBatch(const CliArgs& args, Context& context) {
     std::fflush(report);
   }
 
-  const PrefillValues prefill = prefillValues(BoxSettings);
   std::vector<RowResult> results;
+  const auto record = [&](const CsvRow& row, const Verdict& verdict) {
+    const std::string address = row.fields.size() > 1 ? row.fields[1] : std::string();
+    std::fprintf(stderr, "line %zu: %s: %s\n", row.line, verdict.name, firstLine(verdict.message).c_str());
+    std::fflush(stderr);
+    if (report) {
+      auto field = [&](std::size_t i) { return csvField(i < row.fields.size() ? row.fields[i] : std::string()); };
+      const std::string status = verdict.status ? std::to_string(*verdict.status) : std::string();
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.6f", verdict.seconds);
+      std::fprintf(report, "%zu,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s\r\n", row.line, field(0).c_str(), field(1).c_str(),
+                   field(2).c_str(), field(3).c_str(), field(4).c_str(), verdict.name, verdict.exitCode,
+                   status.c_str(), csvField(verdict.message).c_str(), seconds);
+      std::fflush(report);
+    }
+    results.push_back({row.line, address, verdict, verdictJson(verdict, BoxSettings, "\"line\":" + std::to_string(row.line))});
+  };
+
+  const PrefillValues prefill = prefillValues(BoxSettings);
   bool interrupted = false;
-  for (const CsvRow& row : rows) {
+  std::size_t next = 0;
+  for (; next < rows.size() && !interrupted; ++next) {
+    const CsvRow& row = rows[next];
     const std::string address = row.fields.size() > 1 ? row.fields[1] : std::string();
     Verdict verdict = skipped("");
     if (row.fields.size() < 2 || row.fields.size() > 5) {
@@ -97,7 +121,8 @@ int runBatch(const CliArgs& args, Context& context) {
       } else if (const auto failure = validateLaunchForm(std::get<PreparedForm>(prepared).form, BoxSettings)) {
         verdict = verdictOf(*failure);
       } else {
-        // Only a row that will go out waits for its box.
+        // Only a row that will go out waits for its box; the end of the
+        // input ends the batch there.
         if (args.pause && !waitForEnter(row.line, address)) break;
         captureForm(std::get<PreparedForm>(prepared).capture, BoxSettings);
         ExchangeOptions options;
@@ -106,25 +131,13 @@ int runBatch(const CliArgs& args, Context& context) {
         verdict = verdictOf(runExchange(BoxSettings, context.sockets, options, context.interruption), BoxSettings);
       }
     }
-    std::fprintf(stderr, "line %zu: %s: %s\n", row.line, verdict.name, firstLine(verdict.message).c_str());
-    std::fflush(stderr);
-    const std::string json = verdictJson(verdict, BoxSettings, "\"line\":" + std::to_string(row.line));
-    if (report) {
-      auto field = [&](std::size_t i) { return csvField(i < row.fields.size() ? row.fields[i] : std::string()); };
-      const std::string status = verdict.status ? std::to_string(*verdict.status) : std::string();
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%.6f", verdict.seconds);
-      std::fprintf(report, "%zu,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s\r\n", row.line, field(0).c_str(), field(1).c_str(),
-                   field(2).c_str(), field(3).c_str(), field(4).c_str(), verdict.name, verdict.exitCode,
-                   status.c_str(), csvField(verdict.message).c_str(), seconds);
-      std::fflush(report);
-    }
-    results.push_back({row.line, address, verdict, json});
-    if (verdict.exitCode == EXIT_INTERRUPTED) {
-      interrupted = true;
-      break;
-    }
+    record(row, verdict);
+    interrupted = verdict.exitCode == EXIT_INTERRUPTED;
   }
+  // Every input row has its result row, also those never reached.
+  for (; next < rows.size(); ++next)
+    record(rows[next], {"not-run", EXIT_BATCH_FAILED, std::nullopt, std::nullopt, "not run: the batch ended before",
+                        false, 0, 0});
   if (report) std::fclose(report);
 
   if (args.json) {
@@ -141,7 +154,7 @@ int runBatch(const CliArgs& args, Context& context) {
   if (interrupted) return EXIT_INTERRUPTED;
   for (const RowResult& r : results)
     if (r.verdict.exitCode != EXIT_CONFIGURED) return EXIT_BATCH_FAILED;
-  return results.size() == rows.size() ? EXIT_CONFIGURED : EXIT_BATCH_FAILED;
+  return EXIT_CONFIGURED;
 }
 
 }  // namespace cli

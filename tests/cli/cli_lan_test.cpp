@@ -321,3 +321,36 @@ TEST_F(PrivateNetworkTest, DefaultTimeOutIsTwoMinutes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string reportRows(const std::string& report) {
+  return jsonValue("{}", "\" \".join(r[\"line\"]+\":\"+r[\"verdict\"]+\":\"+r[\"exit\"] for r in "
+                         "__import__(\"csv\").DictReader(open(\"" + report + "\", newline=\"\")))");
+}
+
+// However a batch ends, each input row has its row in the report.
+TEST_F(PrivateNetworkTest, BatchCutShortReportsEveryRow) {
+  const std::string csv = writeTempFile("boxes.csv", "AB12,bad\nCD34,10.77.0.51\nEF56,10.77.0.52\n");
+  const std::string dir = std::filesystem::path(csv).parent_path();
+  {  // The input ends at the first prompt.
+    const CliResult r = runCli({"batch", csv, "--pause", "--report", dir + "/eof.csv"});
+    EXPECT_EQ(r.exit, 41) << r.err;
+    EXPECT_EQ(reportRows(dir + "/eof.csv"), "1:skipped:41 2:not-run:41 3:not-run:41");
+  }
+  {  // Ctrl-C while the first box is awaited.
+    BoxProcess box(lanVariable("LAN_BOX"), {"--no-connect"});
+    ASSERT_TRUE(box.listening()) << box.problem();
+    CliProcess cli({"batch", csv, "--report", dir + "/interrupted.csv"});
+    for (int i = 0; i < 500 && box.requests().empty(); ++i) std::this_thread::sleep_for(10ms);
+    cli.signal(SIGINT);
+    EXPECT_EQ(cli.wait(5s), 130) << cli.err();
+    EXPECT_EQ(reportRows(dir + "/interrupted.csv"), "1:skipped:41 2:interrupted:130 3:not-run:41");
+    const int port = listenOn9999();
+    EXPECT_GE(port, 0) << "port 9999 still held after the exit";
+    if (port >= 0) close(port);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
