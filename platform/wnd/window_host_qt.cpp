@@ -93,7 +93,8 @@ bool DialogWindow::event(QEvent* e) {
 
 void DialogWindow::keyPressEvent(QKeyEvent* e) {
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-  if (enter && e->modifiers() == Qt::NoModifier) {
+  // The keypad's Enter carries the keypad modifier and acts as Return.
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     // Enter presses the focused or default push button; with none, it is
     // the OK command, as in a Windows dialog.
     for (auto* button : findChildren<QPushButton*>())

@@ -15,6 +15,8 @@
 #include "settings/box_settings.h"
 #include "settings/dotted_quad.h"
 #include "tests/dialogs/dialog_harness.h"
+#include "ui/about_dlg.h"
+#include "ui/configured_dlg.h"
 #include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 
@@ -160,6 +162,43 @@ TEST_F(MainDialog, EnterPressesTheLaunchButton) {
   QTest::keyClick(addressInput(dlg, IDC_MASK)->field(0), Qt::Key_Return);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "Vous devez entrer un # de licence");
+}
+
+// The keypad's Enter does what Return does, in every dialog; keys go
+// through the window system to whatever has the focus.
+TEST_F(MainDialog, KeypadEnterActsAsReturnInEveryDialog) {
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    const auto press = [&](QDialog& w) { QTest::keyClick(w.windowHandle(), k.key, k.modifiers); };
+    {
+      CAboutDlg about;
+      whenDialogShows("Version 3.2", press);
+      QTimer::singleShot(3000, [&] { about.EndDialog(-7); });  // the key did nothing
+      EXPECT_EQ(about.DoModal(), wnd::IDOK) << "About box";
+    }
+    {
+      CConfiguredDlg configured;
+      whenDialogShows(QString::fromUtf8("Box configurée"), press);
+      QTimer::singleShot(3000, [&] { configured.EndDialog(-7); });
+      EXPECT_EQ(configured.DoModal(), wnd::IDOK) << "success dialog";
+    }
+    {
+      boxes.shown.clear();
+      CNestiqDlg dlg;
+      makeMainWindow(dlg);
+      ASSERT_TRUE(dlg.Create());
+      window(dlg)->show();
+      addressInput(dlg, IDC_MASK)->field(0)->setFocus();
+      press(*window(dlg));
+      ASSERT_EQ(boxes.shown.size(), 1u) << "main dialog";
+      EXPECT_EQ(boxes.shown[0].text, "Vous devez entrer un # de licence");
+    }
+  }
 }
 
 }  // namespace
