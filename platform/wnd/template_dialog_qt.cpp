@@ -13,6 +13,7 @@
 #include <QStyleFactory>
 
 #include <climits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,15 @@ QStyle* windowsDialogStyle() {
     style->setParent(qApp);
   }
   return style;
+}
+
+const QPalette& builtInPalette() {
+  // What Qt falls back to when no theme gives colours: Fusion's own.
+  static const QPalette palette = [] {
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion ? fusion->standardPalette() : QPalette();
+  }();
+  return palette;
 }
 
 QString labelToAccessibleName(const QString& labelText) {
@@ -216,9 +226,12 @@ TemplateControls buildTemplateDialog(QDialog& dialog, const DialogTemplate& tmpl
   }
   nameInputsFromLabels(tmpl, built.inOrder);
 
+  // The look of a Windows dialog in the user's colours: the application's
+  // palette (a dark or high-contrast theme, a palette the user set), or the
+  // style's classic grey where the desktop says nothing.
   QStyle* style = windowsDialogStyle();
   dialog.setStyle(style);
-  dialog.setPalette(style->standardPalette());
+  if (QApplication::palette() == builtInPalette()) dialog.setPalette(style->standardPalette());
   for (QWidget* child : dialog.findChildren<QWidget*>()) child->setStyle(style);
   return built;
 }
