@@ -146,6 +146,10 @@ QWidget* QtWindowHost::control(int id) const { return controls_.control(id); }
 
 bool QtWindowHost::hasControl(int id) const { return control(id) != nullptr; }
 
+void QtWindowHost::setAccessibleName(int id, const std::string& utf8) {
+  if (QWidget* w = control(id)) w->setAccessibleName(QString::fromStdString(utf8));
+}
+
 void QtWindowHost::setControlText(int id, const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
   QWidget* w = control(id);
