@@ -19,6 +19,7 @@
 
 #include "platform/wnd/animation_control_qt.h"
 #include "platform/wnd/ip_address_edit_qt.h"
+#include "platform/wnd/single_line_edit_qt.h"
 #include "res/win_styles.h"
 
 QWidget* TemplateControls::control(int id) const {
@@ -127,7 +128,7 @@ QWidget* createControl(QDialog& dialog, const ControlTemplate& row, const QRect&
   if (isClass(row, "BUTTON")) {
     widget = createButton(dialog, row);
   } else if (isClass(row, "EDIT")) {
-    auto* edit = new QLineEdit(QString::fromUtf8(row.text), &dialog);
+    auto* edit = new SingleLineEdit(QString::fromUtf8(row.text), &dialog);
     edit->setFrame((row.style & WS_BORDER) != 0);
     widget = edit;
   } else if (isClass(row, "STATIC")) {
