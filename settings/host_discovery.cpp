@@ -55,4 +55,3 @@ void discoverHostNetwork(HostQuery& query, BoxSettingsRecord& record) {
   discoverLastAdapter(query, record);
 }
 
-void discoverHostNetwork() { discoverHostNetwork(systemHostQuery(), BoxSettings); }

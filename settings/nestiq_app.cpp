@@ -8,7 +8,7 @@ CNestiqApp::~CNestiqApp() = default;
 bool CNestiqApp::InitInstance() {
   CNestiqDlg dlg;
   m_pMainWnd = &dlg;
-  discoverHostNetwork();
+  discoverHostNetwork(systemHostQuery(), BoxSettings);
   dlg.DoModal();
   return false;
 }
