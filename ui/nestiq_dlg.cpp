@@ -163,7 +163,7 @@ void CNestiqDlg::launch() {
   const LaunchForm form{m_strLicence, inputState(m_ipAddress), inputState(m_ipMask), inputState(m_ipGateway),
                         inputState(m_ipDns)};
   if (const auto failure = validateLaunchForm(form, BoxSettings)) {
-    MessageBox(failure->message, VALIDATION_CAPTION);
+    MessageBox(failure->message, ERROR_CAPTION);
     if (wnd::WindowHost* h = host()) h->focusControl(failure->focusControl);
     return;
   }

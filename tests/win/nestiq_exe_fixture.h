@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "exchange/exchange_status.h"  // IDM_ABOUTBOX
+#include "ui/control_ids.h"  // IDM_ABOUTBOX
 #include "tests/win/host_expectation.h"
 #include "tests/win/window_probe.h"
 #include "ui/control_ids.h"
