@@ -6,7 +6,7 @@
 
 #include "platform/wnd/text_win.h"
 #include "platform/wnd/window_host_win.h"
-#include "settings/app_name.h"
+#include "platform/wnd/app_name.h"
 
 namespace wnd {
 

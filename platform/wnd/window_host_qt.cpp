@@ -125,7 +125,7 @@ void DialogWindow::showSystemMenu(const QPoint& globalPos) {
 }
 
 QtWindowHost::QtWindowHost(Dialog& dialog, QWidget* parent) : window_(new DialogWindow(dialog, parent)) {
-  auto* close = window_->systemMenu()->addAction(QStringLiteral("Fermer\tAlt+F4"));
+  auto* close = window_->systemMenu()->addAction(QString::fromStdString(loadResourceString(SC_CLOSE)));
   QObject::connect(close, &QAction::triggered, window_, [w = window_] { w->dispatch(WM_SYSCOMMAND, SC_CLOSE, 0); });
 }
 
