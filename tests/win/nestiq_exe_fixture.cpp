@@ -64,3 +64,8 @@ std::uint32_t NestiqExe::validBoxAddress() const {
     if (candidate != hostValue() && (candidate & maskValue()) != candidate) return candidate;
   return 0x0A000006u;
 }
+
+void NestiqExe::fillValidForm(const std::wstring& licence) {
+  probe::setControlText(main_, IDC_LICENCE, licence);
+  probe::setAddressFields(main_, IDC_IPADDRESS, fieldTexts(validBoxAddress()));
+}

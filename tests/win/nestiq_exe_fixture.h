@@ -33,6 +33,8 @@ class NestiqExe : public testing::Test {
   std::uint32_t maskValue() const { return addressValue(host_.mask); }
   // A box address that passes both address rules against this host.
   std::uint32_t validBoxAddress() const;
+  // A licence and that box address; the rest as pre-filled.
+  void fillValidForm(const std::wstring& licence = L"L1C3NCE");
 
   HostAnswer host_;
   std::unique_ptr<probe::Program> program_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/win/loopback_peer.h"
 #include "tests/win/nestiq_exe_fixture.h"
 
 namespace {
@@ -111,19 +112,10 @@ TEST_F(NestiqExe, LaunchRightAfterCancelTakesOverAtOnce) {
 
 TEST_F(NestiqExe, WorkerNoticeLeavesTheDialogUsable) {
   // Port 9999 held, exclusively, by another program: the listener cannot bind.
-  WSADATA data;
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-  SOCKET holder = socket(AF_INET, SOCK_STREAM, 0);
-  const BOOL on = TRUE;
-  setsockopt(holder, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
-  sockaddr_in any{};
-  any.sin_family = AF_INET;
-  any.sin_port = htons(9999);
-  ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
-  ASSERT_EQ(listen(holder, 1), 0);
+  peer::PortHolder holder;
+  ASSERT_TRUE(holder.holding());
 
-  probe::setControlText(main_, IDC_LICENCE, L"L1C3NCE");
-  probe::setAddressFields(main_, IDC_IPADDRESS, fieldTexts(validBoxAddress()));
+  fillValidForm();
   probe::click(main_, IDC_LAUNCH);
   HWND notice = probe::waitDialog(pid(), L"Tamrel");
   ASSERT_NE(notice, nullptr) << "no notice";
@@ -137,9 +129,32 @@ TEST_F(NestiqExe, WorkerNoticeLeavesTheDialogUsable) {
   EXPECT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
   probe::click(notice, IDOK);
   EXPECT_TRUE(probe::waitNoDialog(pid(), L"Tamrel"));
+}
 
-  closesocket(holder);
-  WSACleanup();
+TEST_F(NestiqExe, ClosingTheBindNoticeEndsTheExchangeAndTheNextLaunchBinds) {
+  peer::PortHolder holder;
+  ASSERT_TRUE(holder.holding());
+  fillValidForm();
+  probe::click(main_, IDC_LAUNCH);
+  HWND notice = probe::waitDialog(pid(), L"Tamrel");
+  ASSERT_NE(notice, nullptr) << "no notice";
+  EXPECT_EQ(probe::messageText(notice), L"Pas pu bind");
+  // Busy while the user reads it; closing it, and nothing else, ends the exchange.
+  EXPECT_TRUE(probe::controlText(main_, IDC_LAUNCH).empty());
+  probe::click(notice, IDOK);
+  EXPECT_TRUE(probe::waitNoDialog(pid(), L"Tamrel"));
+  EXPECT_TRUE(probe::waitUntil([&] {
+    return probe::controlText(main_, IDC_LAUNCH) == L"Lancer" && !probe::controlVisible(main_, IDC_BUSY_ANIMATION);
+  })) << "still busy after the notice";
+
+  // The port free again: the next Launch binds, with no notice.
+  holder.release();
+  probe::click(main_, IDC_LAUNCH);
+  EXPECT_TRUE(probe::waitUntil([&] {
+    return probe::controlText(main_, IDC_LAUNCH).empty() && probe::controlVisible(main_, IDC_BUSY_ANIMATION);
+  })) << "the next Launch did not start";
+  EXPECT_EQ(probe::waitDialog(pid(), L"Tamrel", 1500), nullptr) << "the next Launch could not bind";
+  EXPECT_FALSE(peer::sharedBindSucceeds()) << "nobody listens on the port";
 }
 
 TEST_F(NestiqExe, AboutBoxFromTheButtonAndTheSystemMenuBlocksTheMainDialog) {
