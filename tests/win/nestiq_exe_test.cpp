@@ -157,6 +157,24 @@ TEST_F(NestiqExe, ClosingTheBindNoticeEndsTheExchangeAndTheNextLaunchBinds) {
   EXPECT_FALSE(peer::sharedBindSucceeds()) << "nobody listens on the port";
 }
 
+TEST_F(NestiqExe, NoOtherListenerSharesThePortAndLaunchesFollowOneAnother) {
+  fillValidForm();
+  // The peer closes after the program: a graceful close there would leave
+  // the port in TIME_WAIT for the next Launch's bind.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    probe::click(main_, IDC_LAUNCH);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH).empty(); }));
+    bool shared = true;
+    ASSERT_TRUE(peer::answerAsBox("CONFIG_BAD_DNS", [&] { shared = peer::sharedBindSucceeds(); }))
+        << "the program does not listen";
+    EXPECT_FALSE(shared) << "another program could bind port 9999 beside the listener";
+    EXPECT_EQ(answerBox(L"Erreur"), L"Le Serveur DNS est incorrect");
+    EXPECT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
+    EXPECT_EQ(probe::waitDialog(pid(), L"Tamrel", 300), nullptr) << "the Launch could not bind";
+  }
+}
+
 TEST_F(NestiqExe, AboutBoxFromTheButtonAndTheSystemMenuBlocksTheMainDialog) {
   struct Opener {
     const char* name;

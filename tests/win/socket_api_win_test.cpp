@@ -1,0 +1,76 @@
+// The Winsock layer and the exchange worker on it, in this process under
+// Wine, with only loopback: what the layer sets on its sockets, that each
+// exchange leaves the library as it found it, and the texts of its errors.
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exchange/exchange_worker.h"
+#include "platform/net/socket_api.h"
+#include "settings/box_settings.h"
+#include "tests/win/loopback_peer.h"
+
+namespace {
+
+SOCKET sock(net::Socket s) { return static_cast<SOCKET>(s); }
+
+template <class T>
+T option(net::Socket s, int name) {
+  T value{};
+  int size = sizeof value;
+  EXPECT_EQ(getsockopt(sock(s), SOL_SOCKET, name, reinterpret_cast<char*>(&value), &size), 0) << WSAGetLastError();
+  return value;
+}
+
+// Whether the socket library is started in this process. WSACleanup
+// answers WSANOTINITIALISED once every start has been ended; a successful
+// probe is undone at once.
+bool libraryStarted() {
+  if (WSACleanup() != 0) return false;
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  return true;
+}
+
+TEST(WinSockets, ListenerIsExclusiveAndItsConnectionsCloseWithAReset) {
+  net::SocketApi& api = net::systemSockets();
+  ASSERT_TRUE(api.startLibrary());
+  const net::Socket listener = api.openTcp();
+  ASSERT_NE(listener, net::kInvalidSocket);
+  ASSERT_TRUE(api.setReuseAddress(listener));
+  // No other program may bind beside it, with or without SO_REUSEADDR.
+  EXPECT_NE(option<int>(listener, SO_EXCLUSIVEADDRUSE), 0);
+  EXPECT_EQ(option<int>(listener, SO_REUSEADDR), 0);
+  ASSERT_TRUE(api.bindAny(listener, 0));
+  ASSERT_TRUE(api.listenMax(listener));
+
+  sockaddr_in bound{};
+  int size = sizeof bound;
+  ASSERT_EQ(getsockname(sock(listener), reinterpret_cast<sockaddr*>(&bound), &size), 0);
+  SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+  bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&bound), sizeof bound), 0);
+  auto waker = api.createWaker();
+  ASSERT_EQ(api.waitReadable(listener, std::chrono::seconds(5), *waker), net::WaitResult::Ready);
+  const net::Socket connection = api.acceptConnection(listener);
+  ASSERT_NE(connection, net::kInvalidSocket);
+  // Closed by a reset: no TIME_WAIT on this side to keep the next bind out.
+  const auto lingering = option<linger>(connection, SO_LINGER);
+  EXPECT_NE(lingering.l_onoff, 0);
+  EXPECT_EQ(lingering.l_linger, 0);
+
+  api.closeSocket(connection);
+  closesocket(client);
+  api.closeSocket(listener);
+  api.stopLibrary();
+}
+
+}  // namespace
