@@ -73,4 +73,71 @@ TEST(WinSockets, ListenerIsExclusiveAndItsConnectionsCloseWithAReset) {
   api.stopLibrary();
 }
 
+class StubDialog final : public ExchangeDialog {
+ public:
+  void showBusyLook() override {}
+  void showIdleLook() override {}
+  void endExchangeTimer() override {}
+  void postStatus(ExchangeStatus status) override { statuses.push_back(status); }
+  void showWorkerNotice(const std::string& text, const char*) override { notices.push_back(text); }
+  std::vector<ExchangeStatus> statuses;
+  std::vector<std::string> notices;
+};
+
+struct Ending {
+  const char* name;
+  // Runs the exchange to its end with the worker and the flag given.
+  std::function<void(ExchangeWorker&, std::atomic<bool>& busy)> run;
+  const char* notice;  // "" for none
+};
+
+class ExchangeEnding : public testing::TestWithParam<Ending> {};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+TEST_P(ExchangeEnding, LeavesTheSocketLibraryAsItFoundIt) {
+  // From a library not started, whatever an earlier case left.
+  while (WSACleanup() == 0) {
+  }
+  resetBoxSettings(BoxSettings);
+  BoxSettings.busy = true;
+  StubDialog dialog;
+  WorkerTiming timing;
+  timing.answerWait = std::chrono::milliseconds(200);
+  ExchangeWorker worker(dialog, net::systemSockets(), BoxSettings.busy, BoxSettings, timing);
+  GetParam().run(worker, BoxSettings.busy);
+  EXPECT_FALSE(libraryStarted()) << "a WSAStartup was left without its WSACleanup";
+  if (*GetParam().notice) {
+    ASSERT_EQ(dialog.notices.size(), 1u);
+    EXPECT_EQ(dialog.notices[0], GetParam().notice);
+  } else {
+    EXPECT_TRUE(dialog.notices.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ExchangeEnding,
+    testing::Values(
+        Ending{"Cancelled", [](ExchangeWorker& w, std::atomic<bool>& busy) {
+                 busy = false;
+                 w.run();
+               }, ""},
+        Ending{"Stopped", [](ExchangeWorker& w, std::atomic<bool>&) {
+                 std::thread thread([&] { w.run(); });
+                 Sleep(300);
+                 w.stop();
+                 thread.join();
+               }, ""},
+        Ending{"PortTaken", [](ExchangeWorker& w, std::atomic<bool>&) {
+                 peer::PortHolder holder;
+                 ASSERT_TRUE(holder.holding());
+                 w.run();
+               }, "Pas pu bind"},
+        Ending{"Answered", [](ExchangeWorker& w, std::atomic<bool>&) {
+                 std::thread thread([&] { w.run(); });
+                 EXPECT_TRUE(peer::answerAsBox("CONFIG_OK"));
+                 thread.join();
+               }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
