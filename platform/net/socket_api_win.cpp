@@ -150,7 +150,9 @@ class WinSockets final : public SocketApi {
   int lastError() override { return tStartError ? tStartError : WSAGetLastError(); }
 
   std::string errorText(int error) override {
-    for (const DWORD language : {DWORD{0}}) {
+    // English on every Windows, as on Linux: US English first, then the
+    // system's own language where no English texts are installed.
+    for (const DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}, DWORD{0}}) {
       wchar_t* text = nullptr;
       const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                          FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -140,4 +140,31 @@ INSTANTIATE_TEST_SUITE_P(
                }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+std::string systemText(DWORD code, DWORD language) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string out;
+  for (DWORD i = 0; i < n; ++i) out += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+  if (text) LocalFree(text);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// Run with a French user language (win_socket_tests sets one where the
+// build could make the locale), the system's texts come in French.
+TEST(WinSockets, ErrorTextsAreEnglishWhateverTheUserLanguage) {
+  const DWORD usEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  bool otherLanguageSeen = false;
+  for (DWORD code : {DWORD{WSAECONNREFUSED}, DWORD{ERROR_ACCESS_DENIED}}) {
+    SCOPED_TRACE(code);
+    const std::string english = systemText(code, usEnglish);
+    ASSERT_FALSE(english.empty()) << "no English text for this code here";
+    if (systemText(code, 0) != english) otherLanguageSeen = true;
+    EXPECT_EQ(net::systemSockets().errorText(static_cast<int>(code)), english);
+  }
+  if (!otherLanguageSeen) std::printf("note: the user language is English here; only the text is checked\n");
+}
+
 }  // namespace
