@@ -41,7 +41,17 @@ LRESULT WinWindowHost::defaultProcessing(unsigned message, WPARAM wParam, LPARAM
 bool WinWindowHost::hasControl(int id) const { return control(id) != nullptr; }
 
 void WinWindowHost::setControlText(int id, const std::string& utf8) {
-  if (HWND c = control(id)) SetWindowTextW(c, widen(utf8).c_str());
+  HWND c = control(id);
+  if (!c) return;
+  // A static given its text at run time shows data (the summary's licence),
+  // not a label: an "&" in it is shown, not taken as a mnemonic.
+  wchar_t type[16] = L"";
+  GetClassNameW(c, type, 16);
+  if (lstrcmpiW(type, L"Static") == 0) {
+    const LONG style = GetWindowLongW(c, GWL_STYLE);
+    if (!(style & SS_NOPREFIX)) SetWindowLongW(c, GWL_STYLE, style | SS_NOPREFIX);
+  }
+  SetWindowTextW(c, widen(utf8).c_str());
 }
 
 std::string WinWindowHost::controlText(int id) const {

@@ -175,6 +175,21 @@ TEST_F(NestiqExe, NoOtherListenerSharesThePortAndLaunchesFollowOneAnother) {
   }
 }
 
+TEST_F(NestiqExe, AmpersandInTheLicenceIsShownInTheSummary) {
+  fillValidForm(L"AB&CD-2024");
+  probe::click(main_, IDC_LAUNCH);
+  ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+  HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+  ASSERT_NE(configured, nullptr) << "no success dialog";
+  HWND summary = GetDlgItem(configured, IDC_SUMMARY);
+  // The text as typed, and drawn as it reads: no "&" taken as a mnemonic.
+  EXPECT_EQ(probe::controlText(configured, IDC_SUMMARY).rfind(L"La Box AB&CD-2024 a \u00e9t\u00e9 configur\u00e9e :\n", 0), 0u)
+      << probe::utf8(probe::controlText(configured, IDC_SUMMARY));
+  EXPECT_NE(GetWindowLongW(summary, GWL_STYLE) & SS_NOPREFIX, 0);
+  PostMessageW(configured, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
+}
+
 TEST_F(NestiqExe, AboutBoxFromTheButtonAndTheSystemMenuBlocksTheMainDialog) {
   struct Opener {
     const char* name;
