@@ -190,6 +190,63 @@ TEST_F(NestiqExe, AmpersandInTheLicenceIsShownInTheSummary) {
   EXPECT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
 }
 
+RECT windowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+bool inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+TEST_F(NestiqExe, CentredDialogsStayInsideTheWorkArea) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(main_, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  const RECT work = monitor.rcWork;
+  const RECT main = windowRect(main_);
+  const int width = main.right - main.left, height = main.bottom - main.top;
+  const int midX = (work.left + work.right - width) / 2, midY = (work.top + work.bottom - height) / 2;
+  // The main dialog's centre on each edge: a box centred on it would stick out by half.
+  struct Edge {
+    const char* name;
+    int x, y;
+  };
+  const Edge edges[] = {
+      {"left", work.left - width / 2, midY},
+      {"right", work.right - width / 2, midY},
+      {"top", midX, work.top - height / 2},
+      {"bottom", midX, work.bottom - height / 2},
+  };
+  fillValidForm();
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE(edge.name);
+    SetWindowPos(main_, nullptr, edge.x, edge.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(probe::waitUntil([&] { return windowRect(main_).left == edge.x && windowRect(main_).top == edge.y; }));
+
+    probe::click(main_, IDC_VERSION);
+    HWND about = probe::waitDialog(pid(), kAboutTitle);
+    ASSERT_NE(about, nullptr);
+    const RECT aboutRect = windowRect(about);
+    EXPECT_TRUE(inside(aboutRect, work)) << "About box at " << aboutRect.left << "," << aboutRect.top;
+    PostMessageW(about, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(probe::waitNoDialog(pid(), kAboutTitle));
+    ASSERT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
+
+    probe::click(main_, IDC_LAUNCH);
+    ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+    HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+    ASSERT_NE(configured, nullptr) << "no success dialog";
+    const RECT configuredRect = windowRect(configured);
+    EXPECT_TRUE(inside(configuredRect, work)) << "success dialog at " << configuredRect.left << "," << configuredRect.top;
+    PostMessageW(configured, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
+  }
+}
+
 TEST_F(NestiqExe, AboutBoxFromTheButtonAndTheSystemMenuBlocksTheMainDialog) {
   struct Opener {
     const char* name;
