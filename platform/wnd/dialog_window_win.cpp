@@ -25,7 +25,7 @@ HWND ownerWindow(Dialog& dialog) {
     Dialog* main = AfxGetMainWnd();
     if (main != &dialog) owner = main;
   }
-  return windowOf(owner);
+  return enabledOwner(windowOf(owner));
 }
 
 // A copy of template `id` without WS_VISIBLE: the window stays hidden until

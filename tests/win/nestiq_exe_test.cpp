@@ -272,6 +272,45 @@ TEST_F(NestiqExe, AboutBoxFromTheButtonAndTheSystemMenuBlocksTheMainDialog) {
   EXPECT_EQ(probe::waitDialog(pid(), kAboutTitle, 700), nullptr);
 }
 
+// About open during an exchange, then the verdict arrives: its box opens
+// in front of the About box, which still closes at once.
+TEST_F(NestiqExe, AboutBoxClosesAtOnceWhileAVerdictIsShownAboveIt) {
+  struct Verdict {
+    const char* name;
+    const char* reply;
+    std::wstring title;
+  };
+  const Verdict verdicts[] = {{"status box", "CONFIG_BAD_DNS", L"Erreur"}, {"success dialog", "CONFIG_OK", kConfiguredTitle}};
+  fillValidForm();
+  for (const Verdict& verdict : verdicts) {
+    SCOPED_TRACE(verdict.name);
+    probe::click(main_, IDC_LAUNCH);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH).empty(); }));
+    probe::click(main_, IDC_VERSION);
+    HWND about = probe::waitDialog(pid(), kAboutTitle);
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(peer::answerAsBox(verdict.reply));
+    HWND box = probe::waitDialog(pid(), verdict.title);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), about) << "the verdict is not owned by the window in front";
+
+    PostMessageW(about, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(probe::waitUntil([&] { return !IsWindowVisible(about); }, 2000)) << "the About box stays";
+    EXPECT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }, 2000)) << "the main dialog stays disabled";
+    EXPECT_TRUE(IsWindowVisible(box));
+
+    if (verdict.title == L"Erreur") {
+      EXPECT_EQ(answerBox(L"Erreur"), L"Le Serveur DNS est incorrect");
+    } else {
+      PostMessageW(box, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(probe::waitNoDialog(pid(), verdict.title));
+    }
+    EXPECT_TRUE(probe::waitUntil([&] { return !IsWindow(about); })) << "the About box was never destroyed";
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EXPECT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
+  }
+}
+
 struct ClosePath {
   const char* name;
   void (*close)(HWND main);
