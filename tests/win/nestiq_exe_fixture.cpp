@@ -10,6 +10,17 @@ std::wstring windowsPath(const std::wstring& path) {
   return dos;
 }
 
+void useDesktopFolder(const wchar_t* folder) {
+  CreateDirectoryW(folder, nullptr);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                            0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD size = static_cast<DWORD>((wcslen(folder) + 1) * sizeof(wchar_t));
+  RegSetValueExW(key, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), size);
+  RegCloseKey(key);
+}
+
 namespace {
 
 // NESTIQ_EXE names the program under test.

@@ -19,6 +19,9 @@ inline const std::wstring kConfiguredTitle = L"Box configur\u00e9e";
 // A Linux path as Wine shows it, through drive Z:.
 std::wstring windowsPath(const std::wstring& path);
 
+// Makes the folder and names it as the desktop: the per-user Shell Folders value.
+void useDesktopFolder(const wchar_t* folder);
+
 class NestiqExe : public testing::Test {
  protected:
   void SetUp() override;

@@ -311,6 +311,42 @@ TEST_F(NestiqExe, AboutBoxClosesAtOnceWhileAVerdictIsShownAboveIt) {
   }
 }
 
+TEST_F(NestiqExe, SuccessDialogKeepsTheFirstResultItIsGiven) {
+  const std::wstring desktop = L"C:\\nestiq-first-result";
+  useDesktopFolder(desktop.c_str());
+  const std::wstring shortcut = desktop + L"\\BOX.url";
+  DeleteFileW(shortcut.c_str());
+  fillValidForm();
+  // The success dialog in front of the About box; the About box closed,
+  // which gives the main dialog back while the success dialog stays.
+  probe::click(main_, IDC_LAUNCH);
+  ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH).empty(); }));
+  probe::click(main_, IDC_VERSION);
+  HWND about = probe::waitDialog(pid(), kAboutTitle);
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+  HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+  ASSERT_NE(configured, nullptr);
+  PostMessageW(about, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
+  probe::click(configured, IDC_ADD_SHORTCUT);
+  ASSERT_TRUE(probe::waitUntil([&] { return probe::checked(configured, IDC_ADD_SHORTCUT); }));
+
+  // A second exchange's status box runs its loop above the success dialog's:
+  // OK and then a close both reach the success dialog before it can return.
+  probe::click(main_, IDC_LAUNCH);
+  ASSERT_TRUE(peer::answerAsBox("CONFIG_BAD_DNS"));
+  HWND status = probe::waitDialog(pid(), L"Erreur");
+  ASSERT_NE(status, nullptr);
+  probe::click(configured, IDOK);
+  PostMessageW(configured, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(probe::waitUntil([&] { return !IsWindowVisible(configured); }));
+  Sleep(200);  // both handled by now, under the status box's loop
+  EXPECT_EQ(answerBox(L"Erreur"), L"Le Serveur DNS est incorrect");
+  EXPECT_TRUE(probe::waitUntil([&] { return GetFileAttributesW(shortcut.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000))
+      << "OK came first, yet no shortcut was written";
+}
+
 struct ClosePath {
   const char* name;
   void (*close)(HWND main);
