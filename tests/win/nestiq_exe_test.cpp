@@ -347,6 +347,73 @@ TEST_F(NestiqExe, SuccessDialogKeepsTheFirstResultItIsGiven) {
       << "OK came first, yet no shortcut was written";
 }
 
+// The command the shell runs to open http addresses, replaced for one test
+// and put back after.
+class HttpHandler {
+ public:
+  explicit HttpHandler(const std::wstring& command) {
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\http\\shell\\open\\command", 0, nullptr, 0,
+                    KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+    wchar_t saved[1024];
+    DWORD size = sizeof saved;
+    had_ = RegQueryValueExW(key_, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(saved), &size) == ERROR_SUCCESS;
+    if (had_) saved_.assign(saved, size / sizeof(wchar_t));
+    set(command);
+  }
+  ~HttpHandler() {
+    if (had_)
+      RegSetValueExW(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(saved_.data()),
+                     static_cast<DWORD>(saved_.size() * sizeof(wchar_t)));
+    else
+      RegDeleteValueW(key_, nullptr);
+    RegCloseKey(key_);
+  }
+  HttpHandler(const HttpHandler&) = delete;
+  HttpHandler& operator=(const HttpHandler&) = delete;
+
+ private:
+  void set(const std::wstring& command) {
+    RegSetValueExW(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  }
+  HKEY key_ = nullptr;
+  bool had_ = false;
+  std::wstring saved_;
+};
+
+TEST_F(NestiqExe, PageThatCannotOpenIsToldWithItsAddress) {
+  struct Handler {
+    const char* name;
+    std::wstring command;
+    bool opens;
+  };
+  const Handler handlers[] = {
+      {"missing program", L"C:\\nestiq-missing\\browser.exe \"%1\"", false},
+      {"working program", L"C:\\windows\\system32\\cmd.exe /c rem \"%1\"", true},
+  };
+  for (const Handler& handler : handlers) {
+    SCOPED_TRACE(handler.name);
+    HttpHandler replaced(handler.command);
+    fillValidForm();
+    probe::click(main_, IDC_LAUNCH);
+    ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+    HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+    ASSERT_NE(configured, nullptr);
+    probe::click(configured, IDC_OPEN_ADMIN);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::checked(configured, IDC_OPEN_ADMIN); }));
+    probe::click(configured, IDOK);
+    ASSERT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
+    if (handler.opens) {
+      EXPECT_EQ(probe::waitDialog(pid(), L"Erreur", 1500), nullptr) << "a failure shown for a page that opened";
+    } else {
+      const std::wstring text = answerBox(L"Erreur");
+      EXPECT_NE(text.find(L"pas pu s'ouvrir"), std::wstring::npos) << probe::utf8(text);
+      EXPECT_NE(text.find(L"http://"), std::wstring::npos) << probe::utf8(text);
+    }
+    EXPECT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
+  }
+}
+
 struct ClosePath {
   const char* name;
   void (*close)(HWND main);
