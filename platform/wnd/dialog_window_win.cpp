@@ -1,5 +1,6 @@
 // Making, running and ending a dialog's window on Win32, from the dialog
 // templates in the program's resources.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,7 +25,7 @@ HWND ownerWindow(Dialog& dialog) {
     Dialog* main = AfxGetMainWnd();
     if (main != &dialog) owner = main;
   }
-  return windowOf(owner);
+  return enabledOwner(windowOf(owner));
 }
 
 // A copy of template `id` without WS_VISIBLE: the window stays hidden until
@@ -73,8 +74,19 @@ void centre(HWND window, HWND owner) {
   }
   const int width = box.right - box.left;
   const int height = box.bottom - box.top;
-  const int x = area.left + ((area.right - area.left) - width) / 2;
-  const int y = area.top + ((area.bottom - area.top) - height) / 2;
+  int x = area.left + ((area.right - area.left) - width) / 2;
+  int y = area.top + ((area.bottom - area.top) - height) / 2;
+  // Back inside the work area of the screen it lands on, so that an owner
+  // near an edge does not push the box partly off-screen; the top left
+  // corner wins where the box is larger than that area.
+  const RECT placed{x, y, x + width, y + height};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&placed, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+  }
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

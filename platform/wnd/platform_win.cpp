@@ -30,7 +30,7 @@ void showBox(HWND owner, const std::string& text, const std::string& caption) {
 class WinMessageBoxes final : public MessageBoxPresenter {
  public:
   int showModal(Dialog* owner, const std::string& text, const std::string& caption) override {
-    showBox(windowOf(owner), text, caption);
+    showBox(enabledOwner(windowOf(owner)), text, caption);
     return IDOK;
   }
   void showModeless(const std::string& text, const std::string& caption, std::function<void()> closed) override {
