@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/wnd/accessible_names_win.h"
 #include "platform/wnd/window_host_win.h"
 
 namespace wnd {
@@ -56,6 +57,7 @@ INT_PTR CALLBACK dialogProc(HWND window, UINT message, ::WPARAM, ::LPARAM lParam
   if (message != WM_INITDIALOG) return FALSE;  // the dialog manager's own handling
   auto* dialog = reinterpret_cast<Dialog*>(lParam);
   dialog->attachHost(std::make_unique<WinWindowHost>(window, *dialog));
+  nameInputsForScreenReaders(window, dialog->templateId());
   return TRUE;  // the first control of the tab order takes the focus
 }
 

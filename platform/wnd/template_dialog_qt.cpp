@@ -20,6 +20,7 @@
 #include "platform/wnd/animation_control_qt.h"
 #include "platform/wnd/ip_address_edit_qt.h"
 #include "platform/wnd/single_line_edit_qt.h"
+#include "res/input_labels.h"
 #include "res/win_styles.h"
 
 QWidget* TemplateControls::control(int id) const {
@@ -46,30 +47,11 @@ const QPalette& builtInPalette() {
   return palette;
 }
 
-QString labelToAccessibleName(const QString& labelText) {
-  QString name;
-  for (qsizetype i = 0; i < labelText.size(); ++i) {
-    if (labelText[i] == u'&' && i + 1 < labelText.size()) ++i;  // "&&" keeps one '&'
-    name.append(labelText[i]);
-  }
-  name = name.trimmed();
-  if (name.endsWith(u':')) name.chop(1);
-  return name.trimmed();
-}
 
 namespace {
 
 bool isClass(const ControlTemplate& row, const char* name) {
   return QLatin1String(row.windowClass).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-bool isInput(const ControlTemplate& row) {
-  return isClass(row, "EDIT") || isClass(row, "SysIPAddress32");
-}
-
-bool isTextLabel(const ControlTemplate& row) {
-  return isClass(row, "STATIC") && (row.style & SS_TYPEMASK) != SS_BITMAP && row.text &&
-         *row.text;
 }
 
 QWidget* createButton(QDialog& dialog, const ControlTemplate& row) {
@@ -159,32 +141,14 @@ Qt::WindowFlags windowFlagsFor(const DialogTemplate& tmpl) {
   return flags;
 }
 
-// Each text label names the nearest input to its right on the same row (its
-// vertical centre within the input's height); the template lists the labels
-// of the main dialog after their inputs, so order alone would not do.
+// Each input is named by its label, as a screen reader on Windows would say it.
 void nameInputsFromLabels(const DialogTemplate& tmpl, const std::vector<QWidget*>& widgets) {
-  const auto& rows = tmpl.controls;
-  std::vector<bool> named(rows.size(), false);
-  for (std::size_t l = 0; l < rows.size(); ++l) {
-    const ControlTemplate& label = rows[l];
-    if (!isTextLabel(label)) continue;
-    const int centreTwice = 2 * label.y + label.h;
-    std::size_t best = rows.size();
-    int bestX = INT_MAX;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const ControlTemplate& input = rows[i];
-      if (!isInput(input) || input.x <= label.x || input.x >= bestX) continue;
-      if (centreTwice < 2 * input.y || centreTwice > 2 * (input.y + input.h)) continue;
-      best = i;
-      bestX = input.x;
-    }
-    if (best == rows.size() || named[best]) continue;
-    named[best] = true;
-    const QString name = labelToAccessibleName(QString::fromUtf8(label.text));
-    if (auto* ip = qobject_cast<IpAddressEdit*>(widgets[best]))
+  for (const InputLabel& label : inputLabels(tmpl)) {
+    const QString name = QString::fromStdString(label.name);
+    if (auto* ip = qobject_cast<IpAddressEdit*>(widgets[label.inputRow]))
       ip->setAccessibleLabel(name);
     else
-      widgets[best]->setAccessibleName(name);
+      widgets[label.inputRow]->setAccessibleName(name);
   }
 }
 

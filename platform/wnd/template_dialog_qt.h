@@ -46,10 +46,6 @@ QStyle* windowsDialogStyle();
 // The palette Qt uses when the desktop gives no colours of its own.
 const QPalette& builtInPalette();
 
-// The accessible name a label's text gives: without '&' marks, the trailing
-// colon and the blanks round it ("Adresse IP : " -> "Adresse IP").
-QString labelToAccessibleName(const QString& labelText);
-
 // Places the dialog centred on its owner when the owner is shown and not
 // minimised, else on the work area of the screen, and moves it back inside
 // the work area where it would reach past an edge.
