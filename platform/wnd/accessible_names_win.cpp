@@ -5,6 +5,7 @@
 #include <initguid.h>
 
 #include <oleacc.h>
+#include <string>
 
 #include "platform/wnd/text_win.h"
 #include "res/dialog_template.h"

@@ -2,7 +2,7 @@
 // Names for screen readers on Windows: each input of a dialog gets its
 // label's text as its accessible name, whatever order the template lists
 // them in (a reader would otherwise take the static text before the input).
-#include <windows.h>
+#include "platform/wnd/windows_win.h"
 
 namespace wnd {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/wnd/accessible_names_win.h"
 #include "platform/wnd/window_host_win.h"
+#include "platform/wnd/accessible_names_win.h"
 
 namespace wnd {
 
