@@ -1,9 +1,9 @@
-# The layers hold by themselves: plain logic (settings/, exchange/ and the
+# The layers hold by themselves: plain logic (settings/, exchange/, diagnosis/ and the
 # logic files of ui/) links no platform or toolkit library and includes no
 # platform header. A link is checked when the project is configured; an
 # include on every build, so that adding one fails at once.
 
-set(NESTIQ_PLAIN_TARGETS nestiq_settings nestiq_exchange nestiq_ui_logic)
+set(NESTIQ_PLAIN_TARGETS nestiq_settings nestiq_exchange nestiq_ui_logic nestiq_diagnosis)
 # Libraries only platform code may link: the toolkit, the system's, and our
 # platform implementations.
 set(NESTIQ_PLATFORM_LIBRARY_PATTERN
