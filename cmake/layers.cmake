@@ -7,7 +7,7 @@ set(NESTIQ_PLAIN_TARGETS nestiq_settings nestiq_exchange nestiq_ui_logic nestiq_
 # Libraries only platform code may link: the toolkit, the system's, and our
 # platform implementations.
 set(NESTIQ_PLATFORM_LIBRARY_PATTERN
-    "^(Qt6::|Qt::|nestiq_(host|net|wnd|wnd_qt_widgets|shell)$|ws2_32|iphlpapi|user32|gdi32|comctl32|shell32|ole32|oleacc|advapi32)")
+    "^(Qt6::|Qt::|nestiq_(host|net|wnd|wnd_qt_widgets|shell|firewall|probe)$|ws2_32|iphlpapi|user32|gdi32|comctl32|shell32|ole32|oleacc|advapi32)")
 
 function(nestiq_check_plain_links)
   foreach(target IN LISTS NESTIQ_PLAIN_TARGETS)
