@@ -38,12 +38,14 @@ std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> in
   return adapters;
 }
 
+bool carriesBroadcast(const InterfaceInfo& link) {
+  return !link.loopback && !link.pointToPoint && link.broadcast && link.up && link.firstAddress;
+}
+
 std::vector<std::uint32_t> broadcastSourcesOf(std::vector<InterfaceInfo> interfaces) {
   sortByIndex(interfaces);
   std::vector<std::uint32_t> sources;
-  for (const InterfaceInfo& link : interfaces) {
-    if (link.loopback || link.pointToPoint || !link.broadcast || !link.up || !link.firstAddress) continue;
-    sources.push_back(*link.firstAddress);
-  }
+  for (const InterfaceInfo& link : interfaces)
+    if (carriesBroadcast(link)) sources.push_back(*link.firstAddress);
   return sources;
 }

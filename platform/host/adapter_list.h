@@ -22,6 +22,8 @@ struct InterfaceInfo {
   bool pointToPoint = false;  // IFF_POINTOPOINT: a tunnel, a PPP link
   bool broadcast = false;     // IFF_BROADCAST
   bool carrier = true;        // IFF_RUNNING
+  unsigned short hardwareType = 1;  // ARPHRD_* (1: Ethernet)
+  std::string linkKind = {};        // IFLA_INFO_KIND: veth, bridge, tun, wireguard ...; "" for a plain card
 };
 
 // The adapters for the form, the one the user most likely means last (the
@@ -35,6 +37,9 @@ struct InterfaceInfo {
 // without IPv4, which has nothing to offer the form.
 std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> interfaces,
                                                    const std::map<std::string, DefaultRoute>& routeByInterface);
+
+// Whether an interface carries each broadcast (the rule below, per card).
+bool carriesBroadcast(const InterfaceInfo& link);
 
 // Where each broadcast goes out, in index order: the first IPv4 address of
 // every up interface able to broadcast; never loopback nor a point-to-point
