@@ -12,6 +12,7 @@
 #include "exchange/exchange_worker.h"
 #include "platform/net/socket_api.h"
 #include "settings/box_settings.h"
+#include "ui/exchange_timer.h"
 
 namespace cli {
 

@@ -8,6 +8,7 @@
 #include "platform/shell/shell.h"
 #include "ui/desktop_shortcut.h"
 #include "ui/outcome_texts.h"
+#include "ui/status_table.h"
 
 namespace cli {
 
@@ -21,7 +22,7 @@ int runConfigure(const CliArgs& args, Context& context) {
   if (const auto failure = validateLaunchForm(form.form, BoxSettings)) {
     const Verdict verdict = verdictOf(*failure);
     if (args.json) std::printf("%s\n", verdictJson(verdict, BoxSettings).c_str());
-    std::fprintf(stderr, "%s (rule %d): %s\n", VALIDATION_CAPTION, failure->rule, failure->message);
+    std::fprintf(stderr, "%s (rule %d): %s\n", ERROR_CAPTION, failure->rule, failure->message);
     return verdict.exitCode;
   }
   captureForm(form.capture, BoxSettings);

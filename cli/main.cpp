@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "platform/host/host_query.h"
 #include "settings/box_settings.h"
 #include "settings/host_discovery.h"
 #include "settings/notice.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
 
   StderrNotices notices;
   setNoticeSink(&notices);
-  discoverHostNetwork();
+  discoverHostNetwork(systemHostQuery(), BoxSettings);
 
   cli::Context context{net::systemSockets(), interruption, cli::isTerminal(stderr)};
   switch (args.command) {

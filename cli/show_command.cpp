@@ -41,7 +41,7 @@ int runShow(const CliArgs& args) {
       std::string list = "[";
       for (const net::NetworkCard& card : *cards) {
         JsonObject c;
-        c.add("name", card.name).add("kind", net::cardKindName(card.kind));
+        c.add("name", card.name).add("kind", cardKindName(card.kind));
         if (card.address) c.add("address", quad(*card.address)).add("prefix", static_cast<long long>(card.prefixLength));
         else c.addNull("address").addNull("prefix");
         c.add("up", card.up).add("carrier", card.carrier).add("broadcast", card.carriesBroadcast);
@@ -78,7 +78,7 @@ int runShow(const CliArgs& args) {
   for (const net::NetworkCard& card : *cards) {
     if (card.carriesBroadcast) continue;
     others = true;
-    std::printf("  %-16s %-18s %s%s\n", card.name.c_str(), cardAddress(card).c_str(), net::cardKindName(card.kind),
+    std::printf("  %-16s %-18s %s%s\n", card.name.c_str(), cardAddress(card).c_str(), cardKindName(card.kind),
                 card.up ? "" : ", down");
   }
   if (!others) std::printf("  none\n");

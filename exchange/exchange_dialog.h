@@ -14,7 +14,8 @@ class ExchangeDialog {
   virtual void showIdleLook() = 0;
   // Ends the stored overall timer; harmless when already ended.
   virtual void endExchangeTimer() = 0;
-  // Posts WM_EXCHANGE_STATUS to the main window; never waits for its handling.
+  // Hands the status to the front end's status handler (the dialog: a
+  // posted WM_EXCHANGE_STATUS); never waits for its handling.
   virtual void postStatus(ExchangeStatus status) = 0;
   // An ownerless message box; returns once the user has closed it.
   virtual void showWorkerNotice(const std::string& text, const char* caption) = 0;

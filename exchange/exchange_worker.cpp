@@ -58,6 +58,7 @@ int ExchangeWorker::run() {
     // Once the user has read the notice, the exchange ends as any other:
     // port 9999 free, the button back to Launch, no time-out to come.
     end();
+    sockets_.stopLibrary();
     return 0;
   }
 
@@ -67,6 +68,8 @@ int ExchangeWorker::run() {
     if (awaitAnswer(deadline)) break;
   }
   end();
+  // Winsock counts its starts: each exchange ends the one it made.
+  sockets_.stopLibrary();
   return 0;
 }
 

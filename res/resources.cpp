@@ -12,6 +12,7 @@ struct StringRow {
 #define NQ_STRING(id, text) StringRow{id, text},
 constexpr StringRow strings[] = {
 #include "res/string_rows.inc"
+#include "res/window_menu_rows.inc"
 };
 #undef NQ_STRING
 

@@ -23,6 +23,8 @@ std::uint32_t pieceValue(const char* p, const char* end) {
 }  // namespace
 
 std::uint32_t parseDottedQuad(const char* text) {
+  // Deliberate: only the first 15 characters are read (a dotted quad has at
+  // most 15); a longer text is not an error, its rest is ignored.
   char copy[kWorkingCopySize] = {};
   if (text)
     for (int i = 0; i < kWorkingCopySize - 1 && text[i] != '\0'; ++i) copy[i] = text[i];

@@ -39,7 +39,8 @@ void discoverLastAdapter(HostQuery& query, BoxSettingsRecord& record) {
     return;
   }
   if (!buffer) return;  // a success with nothing to list
-  // Every adapter writes all three fields: the last one listed remains.
+  // Deliberate: every adapter writes all three fields, so the last one
+  // listed wins (on Linux the list puts the preferred default route last).
   for (const HostAdapterEntry* entry = query.firstAdapter(buffer.get()); entry; entry = query.nextAdapter(entry)) {
     const HostAdapterTexts texts = query.adapterTexts(entry);
     copyToField(record.hostIp, texts.address);
@@ -55,4 +56,3 @@ void discoverHostNetwork(HostQuery& query, BoxSettingsRecord& record) {
   discoverLastAdapter(query, record);
 }
 
-void discoverHostNetwork() { discoverHostNetwork(systemHostQuery(), BoxSettings); }

@@ -9,7 +9,6 @@
 // One FIXED_INFO record: the first network-parameters buffer.
 inline constexpr std::uint32_t NETWORK_PARAMS_FIRST_SIZE = 584;
 
+// The platform's query (systemHostQuery) is handed in by the application's
+// start-up, so that this stays plain logic.
 void discoverHostNetwork(HostQuery& query, BoxSettingsRecord& record);
-
-// The platform's query into BoxSettings.
-void discoverHostNetwork();

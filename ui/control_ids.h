@@ -22,3 +22,6 @@ inline constexpr int IDC_OPEN_ADMIN = 1011;
 inline constexpr int IDC_GATEWAY = 1012;
 inline constexpr int IDC_DNS = 1013;
 inline constexpr int IDC_VERSION = 1014;
+
+// The About entry of the window's own menu (a system command, low four bits free).
+inline constexpr unsigned IDM_ABOUTBOX = 0x0010;

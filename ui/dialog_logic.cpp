@@ -1,7 +1,7 @@
 #include "ui/dialog_logic.h"
 
-#include "exchange/exchange_status.h"
 #include "settings/dotted_quad.h"
+#include "ui/control_ids.h"
 
 PrefillValues prefillValues(const BoxSettingsRecord& s) {
   const std::uint32_t host = parseDottedQuad(s.hostIp);

@@ -11,7 +11,8 @@ void captureForm(const FormCapture& form, BoxSettingsRecord& settings) {
   formatDottedQuad(addressValue(form.mask), settings.mask);
   formatDottedQuad(addressValue(form.gateway), settings.gateway);
   formatDottedQuad(addressValue(form.dns), settings.dns);
-  // A count of 50: 49 characters and the terminator. A NUL typed or pasted
+  // Deliberate: the licence is cut at 49 characters (a count of 50 with the
+  // terminator), longer ones pass the checks. A NUL typed or pasted
   // ends the text there, as it would in the C string it becomes.
   const std::string licence = form.licence1252.substr(0, form.licence1252.find('\0'));
   std::size_t n = licence.size() < LICENCE_CAPTURE_MAX ? licence.size() : LICENCE_CAPTURE_MAX;

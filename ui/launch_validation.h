@@ -22,6 +22,5 @@ struct ValidationFailure {
   int focusControl;           // control id that gets the focus
 };
 
-inline constexpr const char* VALIDATION_CAPTION = "Erreur";
 
 std::optional<ValidationFailure> validateLaunchForm(const LaunchForm& form, const BoxSettingsRecord& settings);

@@ -24,6 +24,10 @@
 
 namespace {
 constexpr const char* kLaunchCaption = "Lancer";
+// While busy the button has no caption and the animation plays over it: a
+// screen reader needs a name for each.
+constexpr const char* kCancelName = "Annuler la configuration";
+constexpr const char* kBusyName = "Configuration en cours";
 // An earlier worker told to stop leaves within milliseconds; this only
 // bounds the wait should it not.
 constexpr auto kStopWaitLimit = std::chrono::seconds(3);
@@ -159,7 +163,7 @@ void CNestiqDlg::launch() {
   const LaunchForm form{m_strLicence, inputState(m_ipAddress), inputState(m_ipMask), inputState(m_ipGateway),
                         inputState(m_ipDns)};
   if (const auto failure = validateLaunchForm(form, BoxSettings)) {
-    MessageBox(failure->message, VALIDATION_CAPTION);
+    MessageBox(failure->message, ERROR_CAPTION);
     if (wnd::WindowHost* h = host()) h->focusControl(failure->focusControl);
     return;
   }
@@ -222,6 +226,8 @@ void CNestiqDlg::OnDestroy() {
 
 void CNestiqDlg::showBusyLook() {
   m_btnLaunch.SetWindowText("");
+  m_btnLaunch.SetAccessibleName(kCancelName);
+  m_animBusy.SetAccessibleName(kBusyName);
   m_animBusy.ShowWindow(wnd::SW_SHOW);
   m_animBusy.Play(0, -1, -1);
 }
@@ -230,6 +236,8 @@ void CNestiqDlg::showIdleLook() {
   m_animBusy.Stop();
   m_animBusy.ShowWindow(wnd::SW_HIDE);
   m_btnLaunch.SetWindowText(kLaunchCaption);
+  m_btnLaunch.SetAccessibleName("");
+  m_animBusy.SetAccessibleName("");
 }
 
 void CNestiqDlg::endExchangeTimer() {

@@ -7,6 +7,13 @@
 #include "exchange/exchange_worker.h"
 #include "platform/net/socket_api.h"
 #include "platform/wnd/dialog.h"
+#include "platform/wnd/messages.h"
+#include "ui/exchange_timer.h"
+
+// Carries an exchange's status to the main dialog: the code in the low 16
+// bits of wParam, the exchange's number in lParam.
+inline constexpr unsigned WM_EXCHANGE_STATUS = wnd::WM_APP + 100;
+static_assert(WM_EXCHANGE_STATUS == 0x8064);
 
 // Tests shorten the durations or swap the sockets; the product keeps these.
 struct ExchangeSetup {

@@ -4,16 +4,16 @@
 
 std::optional<StatusMessage> statusMessage(unsigned code) {
   switch (code) {
-    case StatusSocketsUnavailable: return StatusMessage{"WSAStartup failed", STATUS_ERROR_CAPTION};
+    case StatusSocketsUnavailable: return StatusMessage{"WSAStartup failed", ERROR_CAPTION};
     case StatusSettingsRejected:
-      return StatusMessage{"Erreur de parametrage\n(Vérifiez que votre licence KQV est correcte)", STATUS_ERROR_CAPTION};
-    case StatusBadDns: return StatusMessage{"Le Serveur DNS est incorrect", STATUS_ERROR_CAPTION};
-    case StatusBadGateway: return StatusMessage{"La passerelle par défaut est incorrecte", STATUS_ERROR_CAPTION};
-    case StatusBadLicence: return StatusMessage{"La licence est incorrecte", STATUS_ERROR_CAPTION};
+      return StatusMessage{"Erreur de parametrage\n(Vérifiez que votre licence KQV est correcte)", ERROR_CAPTION};
+    case StatusBadDns: return StatusMessage{"Le Serveur DNS est incorrect", ERROR_CAPTION};
+    case StatusBadGateway: return StatusMessage{"La passerelle par défaut est incorrecte", ERROR_CAPTION};
+    case StatusBadLicence: return StatusMessage{"La licence est incorrecte", ERROR_CAPTION};
     case StatusFirewallBlocked:
       return StatusMessage{"Votre routeur/firewall ne laisse pas sortir KQV.\nVeuillez contacter votre administrateur "
                            "réseau\nen lui demandant de permettre l'accés \nau port 6666 en sortie vers internet.",
-                           STATUS_ERROR_CAPTION};
+                           ERROR_CAPTION};
     case StatusTimedOut:
       return StatusMessage{"Délai dépassé\nLa box n'a pas été trouvée :\n- Vérifier le numéro de licence\n- Vérifier "
                            "les connexions réseau",

@@ -7,7 +7,8 @@ struct StatusMessage {
   const char* caption;  // nullptr: the application's name
 };
 
-inline constexpr const char* STATUS_ERROR_CAPTION = "Erreur";
+// The caption of every validation message and failure status.
+inline constexpr const char* ERROR_CAPTION = "Erreur";
 
 // Failure statuses only; StatusConfigured opens the success dialog and an
 // unknown code shows nothing.

@@ -39,17 +39,13 @@ std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> in
 }
 
 bool carriesBroadcast(const InterfaceInfo& link) {
-  return !link.loopback && !link.pointToPoint && link.broadcast && link.up && link.firstAddress.has_value();
-}
-
-std::vector<InterfaceInfo> inIndexOrder(std::vector<InterfaceInfo> interfaces) {
-  sortByIndex(interfaces);
-  return interfaces;
+  return !link.loopback && !link.pointToPoint && link.broadcast && link.up && link.firstAddress;
 }
 
 std::vector<std::uint32_t> broadcastSourcesOf(std::vector<InterfaceInfo> interfaces) {
+  sortByIndex(interfaces);
   std::vector<std::uint32_t> sources;
-  for (const InterfaceInfo& link : inIndexOrder(std::move(interfaces)))
+  for (const InterfaceInfo& link : interfaces)
     if (carriesBroadcast(link)) sources.push_back(*link.firstAddress);
   return sources;
 }

@@ -22,6 +22,8 @@ struct InterfaceInfo {
   bool pointToPoint = false;  // IFF_POINTOPOINT: a tunnel, a PPP link
   bool broadcast = false;     // IFF_BROADCAST
   bool carrier = true;        // IFF_RUNNING
+  unsigned short hardwareType = 1;  // ARPHRD_* (1: Ethernet)
+  std::string linkKind = {};        // IFLA_INFO_KIND: veth, bridge, tun, wireguard ...; "" for a plain card
 };
 
 // The adapters for the form, the one the user most likely means last (the
@@ -36,14 +38,10 @@ struct InterfaceInfo {
 std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> interfaces,
                                                    const std::map<std::string, DefaultRoute>& routeByInterface);
 
-// Whether each broadcast goes out by this interface: up, able to broadcast,
-// with an IPv4 address; never loopback nor a point-to-point link, whose far
-// end is no box.
+// Whether an interface carries each broadcast (the rule below, per card).
 bool carriesBroadcast(const InterfaceInfo& link);
 
-// The interfaces in index order, the order the broadcast goes out in.
-std::vector<InterfaceInfo> inIndexOrder(std::vector<InterfaceInfo> interfaces);
-
 // Where each broadcast goes out, in index order: the first IPv4 address of
-// every interface that carries it.
+// every up interface able to broadcast; never loopback nor a point-to-point
+// link, whose far end is no box.
 std::vector<std::uint32_t> broadcastSourcesOf(std::vector<InterfaceInfo> interfaces);

@@ -102,8 +102,20 @@ void readLink(const nlmsghdr& header, std::map<int, InterfaceInfo>& links) {
   link.pointToPoint = (info->ifi_flags & IFF_POINTOPOINT) != 0;
   link.broadcast = (info->ifi_flags & IFF_BROADCAST) != 0;
   link.carrier = (info->ifi_flags & IFF_RUNNING) != 0;
+  link.hardwareType = info->ifi_type;
   int length = static_cast<int>(IFLA_PAYLOAD(&header));
   for (const rtattr* attribute = IFLA_RTA(info); RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
+    if (attribute->rta_type == IFLA_LINKINFO) {
+      // Nested: the kind of a virtual link (veth, bridge, tun ...).
+      int nestedLength = static_cast<int>(RTA_PAYLOAD(attribute));
+      for (const rtattr* nested = static_cast<const rtattr*>(RTA_DATA(attribute)); RTA_OK(nested, nestedLength);
+           nested = RTA_NEXT(nested, nestedLength)) {
+        if (nested->rta_type != IFLA_INFO_KIND) continue;
+        const char* kind = static_cast<const char*>(RTA_DATA(nested));
+        link.linkKind.assign(kind, strnlen(kind, RTA_PAYLOAD(nested)));
+      }
+      continue;
+    }
     if (attribute->rta_type != IFLA_IFNAME) continue;
     const char* name = static_cast<const char*>(RTA_DATA(attribute));
     link.name.assign(name, strnlen(name, RTA_PAYLOAD(attribute)));

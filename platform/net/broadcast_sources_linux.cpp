@@ -1,29 +1,26 @@
-// The cards from the same interface listing the form starts from, so "up"
-// means the same for both.
-#include "platform/host/adapter_list.h"
-#include "platform/host/interface_list_linux.h"
+// The broadcast sources from the same interface listing the form starts
+// from, so "up" means the same for both; the cards as the diagnosis lists
+// them, by the same rule (carriesBroadcast).
 #include "platform/net/broadcast_sources.h"
+
+#include "platform/host/adapter_list.h"
+#include "platform/host/card_list_linux.h"
+#include "platform/host/interface_list_linux.h"
 
 namespace net {
 
-namespace {
-
-CardKind kindOf(const InterfaceInfo& link) {
-  if (link.loopback) return CardKind::Loopback;
-  if (link.pointToPoint) return CardKind::PointToPoint;
-  if (link.broadcast) return CardKind::Broadcast;
-  return CardKind::Other;
-}
-
-}  // namespace
-
-std::optional<std::vector<NetworkCard>> systemNetworkCards() {
+std::optional<std::vector<std::uint32_t>> systemBroadcastSources() {
   std::vector<InterfaceInfo> interfaces;
   if (listKernelInterfaces(interfaces) != 0) return std::nullopt;
+  return broadcastSourcesOf(std::move(interfaces));
+}
+
+std::optional<std::vector<NetworkCard>> systemNetworkCards() {
+  std::vector<CardDescription> described;
+  if (describeCards(described) != 0) return std::nullopt;
   std::vector<NetworkCard> cards;
-  for (const InterfaceInfo& link : inIndexOrder(std::move(interfaces)))
-    cards.push_back({link.index, link.name, kindOf(link), link.firstAddress, link.prefixLength, link.up,
-                     link.carrier, carriesBroadcast(link)});
+  for (const CardDescription& c : described)
+    cards.push_back({c.index, c.name, c.kind, c.address, c.prefix, c.up, c.carrier, c.broadcast});
   return cards;
 }
 

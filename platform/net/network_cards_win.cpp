@@ -27,10 +27,10 @@ std::string utf8(const wchar_t* text) {
 CardKind kindOf(const IP_ADAPTER_ADDRESSES& a) {
   switch (a.IfType) {
     case IF_TYPE_SOFTWARE_LOOPBACK: return CardKind::Loopback;
-    case IF_TYPE_ETHERNET_CSMACD:
-    case IF_TYPE_IEEE80211: return CardKind::Broadcast;
+    case IF_TYPE_ETHERNET_CSMACD: return CardKind::Ethernet;
+    case IF_TYPE_IEEE80211: return CardKind::Wifi;
     case IF_TYPE_PPP:
-    case IF_TYPE_TUNNEL: return CardKind::PointToPoint;
+    case IF_TYPE_TUNNEL: return CardKind::Tunnel;
     default: return CardKind::Other;
   }
 }
@@ -63,10 +63,20 @@ std::optional<std::vector<NetworkCard>> systemNetworkCards() {
       card.prefixLength = u->OnLinkPrefixLength;
       break;
     }
-    card.carriesBroadcast = card.up && card.kind == CardKind::Broadcast && card.address.has_value();
+    card.carriesBroadcast =
+        card.up && (card.kind == CardKind::Ethernet || card.kind == CardKind::Wifi) && card.address.has_value();
     cards.push_back(std::move(card));
   }
   return cards;
+}
+
+std::optional<std::vector<std::uint32_t>> systemBroadcastSources() {
+  const auto cards = systemNetworkCards();
+  if (!cards) return std::nullopt;
+  std::vector<std::uint32_t> sources;
+  for (const NetworkCard& card : *cards)
+    if (card.carriesBroadcast) sources.push_back(*card.address);
+  return sources;
 }
 
 }  // namespace net

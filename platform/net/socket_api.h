@@ -40,6 +40,8 @@ class SocketApi {
   virtual Socket openUdp() = 0;
   virtual Socket openTcp() = 0;
   virtual bool setBroadcast(Socket s) = 0;
+  // The listener's address option, set before its bind: SO_REUSEADDR on
+  // POSIX; exclusive use on Windows, where SO_REUSEADDR would share the port.
   virtual bool setReuseAddress(Socket s) = 0;
   // Binds to every local address (INADDR_ANY) on the port.
   virtual bool bindAny(Socket s, std::uint16_t port) = 0;

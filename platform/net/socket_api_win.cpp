@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/net/broadcast_sources.h"
@@ -23,7 +24,7 @@ SOCKET sock(Socket s) { return static_cast<SOCKET>(s); }
 thread_local int tStartError = 0;
 
 bool setFlagOption(SOCKET s, int option) {
-  const int one = 1;  // 4 bytes, as both options expect
+  const int one = 1;  // 4 bytes, as each of these options expects
   return setsockopt(s, SOL_SOCKET, option, reinterpret_cast<const char*>(&one), sizeof one) == 0;
 }
 
@@ -150,21 +151,29 @@ class WinSockets final : public SocketApi {
   int lastError() override { return tStartError ? tStartError : WSAGetLastError(); }
 
   std::string errorText(int error) override {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0,
-                                   nullptr);
-    std::string out = n ? utf8(text, static_cast<int>(n)) : std::string();
-    if (text) LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
-    return out.empty() ? "Unknown error " + std::to_string(error) : out;
+    // English on every Windows, as on Linux: US English first, then the
+    // system's own language where no English texts are installed.
+    for (const DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}, DWORD{0}}) {
+      wchar_t* text = nullptr;
+      const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, static_cast<DWORD>(error), language, reinterpret_cast<wchar_t*>(&text),
+                                     0, nullptr);
+      std::string out = n ? utf8(text, static_cast<int>(n)) : std::string();
+      if (text) LocalFree(text);
+      while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+      if (!out.empty()) return out;
+    }
+    return "Unknown error " + std::to_string(error);
   }
 
   Socket openUdp() override { return static_cast<Socket>(socket(AF_INET, SOCK_DGRAM, 0)); }
   Socket openTcp() override { return static_cast<Socket>(socket(AF_INET, SOCK_STREAM, 0)); }
   bool setBroadcast(Socket s) override { return setFlagOption(sock(s), SO_BROADCAST); }
-  bool setReuseAddress(Socket s) override { return setFlagOption(sock(s), SO_REUSEADDR); }
+  // Exclusive use, not SO_REUSEADDR: on Windows that option lets another
+  // program bind the same port beside the listener and take the box's
+  // connection. Refused, it still gives "Pas pu reuseaddress".
+  bool setReuseAddress(Socket s) override { return setFlagOption(sock(s), SO_EXCLUSIVEADDRUSE); }
 
   bool bindAny(Socket s, std::uint16_t port) override {
     const sockaddr_in a = inetAddress(INADDR_ANY, port);
@@ -217,7 +226,14 @@ class WinSockets final : public SocketApi {
 
   Socket acceptConnection(Socket listener) override {
     const SOCKET c = accept(sock(listener), nullptr, nullptr);
-    return c == INVALID_SOCKET ? kInvalidSocket : static_cast<Socket>(c);
+    if (c == INVALID_SOCKET) return kInvalidSocket;
+    // Closed by a reset, not gracefully: a graceful close from this end
+    // leaves the connection in TIME_WAIT, and while it lasts an exclusive
+    // listener cannot bind port 9999 again, so the next Launch would fail.
+    // Nothing is ever sent to the box, so nothing is lost.
+    const linger abortive{1, 0};
+    setsockopt(c, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abortive), sizeof abortive);
+    return static_cast<Socket>(c);
   }
 
   ReceiveResult receiveOnce(Socket s, char* buffer, std::size_t size, std::chrono::milliseconds limit, Waker& waker,

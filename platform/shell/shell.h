@@ -10,7 +10,8 @@ inline constexpr std::size_t DESKTOP_FOLDER_BUFFER_SIZE = 300;
 // it does not fit in the buffer with its terminator.
 bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]);
 
-// Asks the desktop to "open" file (a path or a web address). Always true.
+// Asks the desktop to "open" file (a path or a web address). Always true;
+// on Windows a failure to open is told to the user in a message box.
 bool shellOpen(const char* file, const void* ownerWindow, const char* parameters);
 
 // The separator between a folder and a file name on this platform.

@@ -1,6 +1,7 @@
 // The desktop on Windows: the per-user Shell Folders value, the shell's
 // "open" verb, and files in text mode (CR LF line ends).
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -55,10 +56,15 @@ bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
 
 bool shellOpen(const char* file, const void* ownerWindow, const char* parameters) {
   if (!file || !*file) return true;  // no address: nothing to open
+  // The shell may hand the verb to COM components: it asks for COM on the
+  // calling thread, apartment-threaded.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   SHELLEXECUTEINFOA info;
   std::memset(&info, 0, sizeof info);
   info.cbSize = sizeof info;
-  info.fMask = 0;
+  // Done before the call returns (COM may then be ended), and reported here
+  // rather than by a box of the shell's own.
+  info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
   info.hwnd = static_cast<HWND>(const_cast<void*>(ownerWindow));
   info.lpVerb = "open";
   info.lpFile = file;
@@ -66,7 +72,16 @@ bool shellOpen(const char* file, const void* ownerWindow, const char* parameters
   // Shown normally: the user asked to see the page, and a browser that
   // starts with the given show command would otherwise stay hidden.
   info.nShow = SW_SHOWNORMAL;
-  ShellExecuteExA(&info);
+  const bool opened = ShellExecuteExA(&info) != FALSE;
+  if (SUCCEEDED(com)) CoUninitialize();
+  if (!opened) {
+    // The user asked for the page: say it did not open, and where it is, so
+    // that it can still be reached from a browser.
+    const std::wstring text = L"La page de la box n'a pas pu s'ouvrir.\nOuvrez " +
+                              std::wstring(file, file + std::strlen(file)) + L" dans votre navigateur.";
+    HWND owner = info.hwnd ? info.hwnd : GetActiveWindow();
+    MessageBoxW(owner, text.c_str(), L"Erreur", MB_OK);
+  }
   return true;
 }
 

@@ -28,6 +28,10 @@ void Control::SetFocus() {
   if (auto* h = host()) h->focusControl(id_);
 }
 
+void Control::SetAccessibleName(const std::string& utf8) {
+  if (auto* h = host()) h->setAccessibleName(id_, utf8);
+}
+
 void Button::SetCheck(bool checked) {
   if (auto* h = host()) h->setCheck(id(), checked);
 }

@@ -22,6 +22,8 @@ class Control {
   void ShowWindow(int showCommand);
   bool IsWindowVisible() const;
   void SetFocus();
+  // What a screen reader calls it; "" gives back its default name.
+  void SetAccessibleName(const std::string& utf8);
 
  protected:
   WindowHost* host() const;

@@ -1,10 +1,12 @@
 // Making, running and ending a dialog's window on Win32, from the dialog
 // templates in the program's resources.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/wnd/window_host_win.h"
+#include "platform/wnd/accessible_names_win.h"
 
 namespace wnd {
 
@@ -24,7 +26,7 @@ HWND ownerWindow(Dialog& dialog) {
     Dialog* main = AfxGetMainWnd();
     if (main != &dialog) owner = main;
   }
-  return windowOf(owner);
+  return enabledOwner(windowOf(owner));
 }
 
 // A copy of template `id` without WS_VISIBLE: the window stays hidden until
@@ -55,6 +57,7 @@ INT_PTR CALLBACK dialogProc(HWND window, UINT message, ::WPARAM, ::LPARAM lParam
   if (message != WM_INITDIALOG) return FALSE;  // the dialog manager's own handling
   auto* dialog = reinterpret_cast<Dialog*>(lParam);
   dialog->attachHost(std::make_unique<WinWindowHost>(window, *dialog));
+  nameInputsForScreenReaders(window, dialog->templateId());
   return TRUE;  // the first control of the tab order takes the focus
 }
 
@@ -73,8 +76,19 @@ void centre(HWND window, HWND owner) {
   }
   const int width = box.right - box.left;
   const int height = box.bottom - box.top;
-  const int x = area.left + ((area.right - area.left) - width) / 2;
-  const int y = area.top + ((area.bottom - area.top) - height) / 2;
+  int x = area.left + ((area.right - area.left) - width) / 2;
+  int y = area.top + ((area.bottom - area.top) - height) / 2;
+  // Back inside the work area of the screen it lands on, so that an owner
+  // near an edge does not push the box partly off-screen; the top left
+  // corner wins where the box is larger than that area.
+  const RECT placed{x, y, x + width, y + height};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&placed, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+  }
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

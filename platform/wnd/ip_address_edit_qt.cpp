@@ -1,10 +1,15 @@
 #include "platform/wnd/ip_address_edit_qt.h"
 
+#include "platform/wnd/inserted_text_qt.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -48,7 +53,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaxLength(3);
     edit->setTextMargins(0, 0, 0, 0);
-    edit->setAcceptDrops(false);
+    edit->setAcceptDrops(true);  // a dropped address fills all four fields
     // The fields are reached by the keys below, not by Tab: the input is one
     // tab stop.
     edit->setFocusPolicy(Qt::ClickFocus);
@@ -225,18 +230,45 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
   const int index = indexOf(watched);
   if (index < 0) return QFrame::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) return handleKey(index, static_cast<QKeyEvent*>(event));
-  if (event->type() == QEvent::ContextMenu) {
-    // The standard menu, with Paste going through the address-aware paste.
-    QMenu* menu = field(index)->createStandardContextMenu();
-    for (QAction* action : menu->actions()) {
-      if (action->objectName() != QLatin1String("edit-paste")) continue;
-      disconnect(action, &QAction::triggered, field(index), nullptr);
-      connect(action, &QAction::triggered, this,
-              [this, index] { pasteText(index, QApplication::clipboard()->text()); });
+  // Every road by which text comes in goes through the address-aware paste.
+  switch (event->type()) {
+    case QEvent::ContextMenu: {
+      QMenu* menu = field(index)->createStandardContextMenu();
+      if (QAction* paste = findPasteAction(*menu)) {
+        disconnect(paste, &QAction::triggered, field(index), nullptr);
+        connect(paste, &QAction::triggered, this,
+                [this, index] { pasteText(index, QApplication::clipboard()->text()); });
+      }
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-    return true;
+    case QEvent::MouseButtonRelease: {
+      QClipboard* clipboard = QApplication::clipboard();
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || !clipboard->supportsSelection()) break;
+      pasteText(index, clipboard->text(QClipboard::Selection));
+      return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (drag->mimeData() && drag->mimeData()->hasText())
+        drag->acceptProposedAction();
+      else
+        drag->ignore();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!drop->mimeData() || !drop->mimeData()->hasText()) return true;
+      field(index)->setFocus(Qt::MouseFocusReason);
+      pasteText(index, drop->mimeData()->text());
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      return true;
+    }
+    default:
+      break;
   }
   return QFrame::eventFilter(watched, event);
 }

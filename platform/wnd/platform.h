@@ -37,8 +37,8 @@ void setMessageBoxPresenter(MessageBoxPresenter* presenter);
 void postToUiThread(std::function<void()> fn);
 bool onUiThread();
 
-// Runs InitInstance with the start-up notices shown as ownerless boxes;
-// the toolkit's entry calls it once it is ready.
+// Runs the application's InitInstance; the toolkit's entry calls it once
+// it is ready.
 void runInitInstance(App& app);
 
 // The application's name (the executable's file name without extension).

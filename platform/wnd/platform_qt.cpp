@@ -15,7 +15,7 @@
 #include "platform/wnd/ui_handover_qt.h"
 #include "platform/wnd/window_host_qt.h"
 #include "res/resources.h"
-#include "settings/app_name.h"
+#include "platform/wnd/app_name.h"
 
 namespace wnd {
 

@@ -6,7 +6,7 @@
 
 #include "platform/wnd/text_win.h"
 #include "platform/wnd/window_host_win.h"
-#include "settings/app_name.h"
+#include "platform/wnd/app_name.h"
 
 namespace wnd {
 
@@ -30,7 +30,7 @@ void showBox(HWND owner, const std::string& text, const std::string& caption) {
 class WinMessageBoxes final : public MessageBoxPresenter {
  public:
   int showModal(Dialog* owner, const std::string& text, const std::string& caption) override {
-    showBox(windowOf(owner), text, caption);
+    showBox(enabledOwner(windowOf(owner)), text, caption);
     return IDOK;
   }
   void showModeless(const std::string& text, const std::string& caption, std::function<void()> closed) override {

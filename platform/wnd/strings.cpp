@@ -1,12 +1,11 @@
 // What every toolkit shares: the application's name, the string table with
-// its test overrides, and the start-up notices around InitInstance.
+// its test overrides, and the start of InitInstance.
 #include <map>
 #include <mutex>
 #include <optional>
 
 #include "platform/wnd/app.h"
 #include "platform/wnd/platform.h"
-#include "settings/notice.h"
 
 namespace wnd {
 
@@ -14,22 +13,9 @@ namespace {
 std::string gApplicationName;
 std::mutex gStringsMutex;
 std::map<int, std::optional<std::string>> gStringOverrides;
-
-// Start-up notices: ownerless and modal.
-class NoticeBoxes final : public NoticeSink {
- public:
-  void showOwnerlessMessage(const std::string& text, const std::string& caption) override {
-    messageBoxes().showModal(nullptr, text, caption);
-  }
-};
 }  // namespace
 
-void runInitInstance(App& app) {
-  NoticeBoxes notices;
-  setNoticeSink(&notices);
-  app.InitInstance();
-  setNoticeSink(nullptr);
-}
+void runInitInstance(App& app) { app.InitInstance(); }
 
 const std::string& applicationName() { return gApplicationName; }
 void setApplicationName(std::string name) { gApplicationName = std::move(name); }

@@ -13,11 +13,14 @@
 #include <QStyleFactory>
 
 #include <climits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "platform/wnd/animation_control_qt.h"
 #include "platform/wnd/ip_address_edit_qt.h"
+#include "platform/wnd/single_line_edit_qt.h"
+#include "res/input_labels.h"
 #include "res/win_styles.h"
 
 QWidget* TemplateControls::control(int id) const {
@@ -35,30 +38,20 @@ QStyle* windowsDialogStyle() {
   return style;
 }
 
-QString labelToAccessibleName(const QString& labelText) {
-  QString name;
-  for (qsizetype i = 0; i < labelText.size(); ++i) {
-    if (labelText[i] == u'&' && i + 1 < labelText.size()) ++i;  // "&&" keeps one '&'
-    name.append(labelText[i]);
-  }
-  name = name.trimmed();
-  if (name.endsWith(u':')) name.chop(1);
-  return name.trimmed();
+const QPalette& builtInPalette() {
+  // What Qt falls back to when no theme gives colours: Fusion's own.
+  static const QPalette palette = [] {
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion ? fusion->standardPalette() : QPalette();
+  }();
+  return palette;
 }
+
 
 namespace {
 
 bool isClass(const ControlTemplate& row, const char* name) {
   return QLatin1String(row.windowClass).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-bool isInput(const ControlTemplate& row) {
-  return isClass(row, "EDIT") || isClass(row, "SysIPAddress32");
-}
-
-bool isTextLabel(const ControlTemplate& row) {
-  return isClass(row, "STATIC") && (row.style & SS_TYPEMASK) != SS_BITMAP && row.text &&
-         *row.text;
 }
 
 QWidget* createButton(QDialog& dialog, const ControlTemplate& row) {
@@ -117,7 +110,7 @@ QWidget* createControl(QDialog& dialog, const ControlTemplate& row, const QRect&
   if (isClass(row, "BUTTON")) {
     widget = createButton(dialog, row);
   } else if (isClass(row, "EDIT")) {
-    auto* edit = new QLineEdit(QString::fromUtf8(row.text), &dialog);
+    auto* edit = new SingleLineEdit(QString::fromUtf8(row.text), &dialog);
     edit->setFrame((row.style & WS_BORDER) != 0);
     widget = edit;
   } else if (isClass(row, "STATIC")) {
@@ -148,32 +141,14 @@ Qt::WindowFlags windowFlagsFor(const DialogTemplate& tmpl) {
   return flags;
 }
 
-// Each text label names the nearest input to its right on the same row (its
-// vertical centre within the input's height); the template lists the labels
-// of the main dialog after their inputs, so order alone would not do.
+// Each input is named by its label, as a screen reader on Windows would say it.
 void nameInputsFromLabels(const DialogTemplate& tmpl, const std::vector<QWidget*>& widgets) {
-  const auto& rows = tmpl.controls;
-  std::vector<bool> named(rows.size(), false);
-  for (std::size_t l = 0; l < rows.size(); ++l) {
-    const ControlTemplate& label = rows[l];
-    if (!isTextLabel(label)) continue;
-    const int centreTwice = 2 * label.y + label.h;
-    std::size_t best = rows.size();
-    int bestX = INT_MAX;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const ControlTemplate& input = rows[i];
-      if (!isInput(input) || input.x <= label.x || input.x >= bestX) continue;
-      if (centreTwice < 2 * input.y || centreTwice > 2 * (input.y + input.h)) continue;
-      best = i;
-      bestX = input.x;
-    }
-    if (best == rows.size() || named[best]) continue;
-    named[best] = true;
-    const QString name = labelToAccessibleName(QString::fromUtf8(label.text));
-    if (auto* ip = qobject_cast<IpAddressEdit*>(widgets[best]))
+  for (const InputLabel& label : inputLabels(tmpl)) {
+    const QString name = QString::fromStdString(label.name);
+    if (auto* ip = qobject_cast<IpAddressEdit*>(widgets[label.inputRow]))
       ip->setAccessibleLabel(name);
     else
-      widgets[best]->setAccessibleName(name);
+      widgets[label.inputRow]->setAccessibleName(name);
   }
 }
 
@@ -216,9 +191,12 @@ TemplateControls buildTemplateDialog(QDialog& dialog, const DialogTemplate& tmpl
   }
   nameInputsFromLabels(tmpl, built.inOrder);
 
+  // The look of a Windows dialog in the user's colours: the application's
+  // palette (a dark or high-contrast theme, a palette the user set), or the
+  // style's classic grey where the desktop says nothing.
   QStyle* style = windowsDialogStyle();
   dialog.setStyle(style);
-  dialog.setPalette(style->standardPalette());
+  if (QApplication::palette() == builtInPalette()) dialog.setPalette(style->standardPalette());
   for (QWidget* child : dialog.findChildren<QWidget*>()) child->setStyle(style);
   return built;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Builds a dialog's window and controls from its template, the way the
 // Windows dialog manager does from the same rows.
+#include <QPalette>
 #include <QPixmap>
 
 #include <functional>
@@ -42,10 +43,8 @@ TemplateControls buildTemplateDialog(QDialog& dialog, const DialogTemplate& tmpl
 
 // Qt's "Windows" widget style, one instance for the whole application.
 QStyle* windowsDialogStyle();
-
-// The accessible name a label's text gives: without '&' marks, the trailing
-// colon and the blanks round it ("Adresse IP : " -> "Adresse IP").
-QString labelToAccessibleName(const QString& labelText);
+// The palette Qt uses when the desktop gives no colours of its own.
+const QPalette& builtInPalette();
 
 // Places the dialog centred on its owner when the owner is shown and not
 // minimised, else on the work area of the screen, and moves it back inside

@@ -27,6 +27,9 @@ class WindowHost {
   virtual void showControl(int id, int showCommand) = 0;
   virtual bool isControlVisible(int id) const = 0;
   virtual void focusControl(int id) = 0;
+  // The name a screen reader gives the control; "" gives back its own.
+  // Hosts without an accessibility bridge of their own ignore it.
+  virtual void setAccessibleName(int /*id*/, const std::string& /*utf8*/) {}
   virtual void setCheck(int id, bool checked) = 0;
   virtual bool isChecked(int id) const = 0;
 

@@ -93,7 +93,8 @@ bool DialogWindow::event(QEvent* e) {
 
 void DialogWindow::keyPressEvent(QKeyEvent* e) {
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-  if (enter && e->modifiers() == Qt::NoModifier) {
+  // The keypad's Enter carries the keypad modifier and acts as Return.
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     // Enter presses the focused or default push button; with none, it is
     // the OK command, as in a Windows dialog.
     for (auto* button : findChildren<QPushButton*>())
@@ -124,7 +125,7 @@ void DialogWindow::showSystemMenu(const QPoint& globalPos) {
 }
 
 QtWindowHost::QtWindowHost(Dialog& dialog, QWidget* parent) : window_(new DialogWindow(dialog, parent)) {
-  auto* close = window_->systemMenu()->addAction(QStringLiteral("Fermer\tAlt+F4"));
+  auto* close = window_->systemMenu()->addAction(QString::fromStdString(loadResourceString(SC_CLOSE)));
   QObject::connect(close, &QAction::triggered, window_, [w = window_] { w->dispatch(WM_SYSCOMMAND, SC_CLOSE, 0); });
 }
 
@@ -144,6 +145,10 @@ void QtWindowHost::setControls(TemplateControls controls) {
 QWidget* QtWindowHost::control(int id) const { return controls_.control(id); }
 
 bool QtWindowHost::hasControl(int id) const { return control(id) != nullptr; }
+
+void QtWindowHost::setAccessibleName(int id, const std::string& utf8) {
+  if (QWidget* w = control(id)) w->setAccessibleName(QString::fromStdString(utf8));
+}
 
 void QtWindowHost::setControlText(int id, const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);

@@ -57,6 +57,7 @@ class QtWindowHost final : public WindowHost {
   void showControl(int id, int showCommand) override;
   bool isControlVisible(int id) const override;
   void focusControl(int id) override;
+  void setAccessibleName(int id, const std::string& utf8) override;
   void setCheck(int id, bool checked) override;
   bool isChecked(int id) const override;
   void setAddress(int id, std::uint32_t value) override;

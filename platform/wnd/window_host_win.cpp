@@ -12,6 +12,14 @@ HICON resourceIcon(int id) { return LoadIconW(GetModuleHandleW(nullptr), MAKEINT
 
 }  // namespace
 
+HWND enabledOwner(HWND preferred) {
+  if (!preferred || IsWindowEnabled(preferred)) return preferred;
+  const DWORD thread = GetCurrentThreadId();
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (GetWindowThreadProcessId(w, nullptr) == thread && IsWindowVisible(w) && IsWindowEnabled(w)) return w;
+  return preferred;
+}
+
 WinWindowHost::WinWindowHost(HWND window, Dialog& dialog)
     : window_(window),
       dialog_(dialog),
@@ -41,7 +49,17 @@ LRESULT WinWindowHost::defaultProcessing(unsigned message, WPARAM wParam, LPARAM
 bool WinWindowHost::hasControl(int id) const { return control(id) != nullptr; }
 
 void WinWindowHost::setControlText(int id, const std::string& utf8) {
-  if (HWND c = control(id)) SetWindowTextW(c, widen(utf8).c_str());
+  HWND c = control(id);
+  if (!c) return;
+  // A static given its text at run time shows data (the summary's licence),
+  // not a label: an "&" in it is shown, not taken as a mnemonic.
+  wchar_t type[16] = L"";
+  GetClassNameW(c, type, 16);
+  if (lstrcmpiW(type, L"Static") == 0) {
+    const LONG style = GetWindowLongW(c, GWL_STYLE);
+    if (!(style & SS_NOPREFIX)) SetWindowLongW(c, GWL_STYLE, style | SS_NOPREFIX);
+  }
+  SetWindowTextW(c, widen(utf8).c_str());
 }
 
 std::string WinWindowHost::controlText(int id) const {
@@ -159,8 +177,20 @@ bool WinWindowHost::postMessage(unsigned message, WPARAM wParam, LPARAM lParam) 
 }
 
 void WinWindowHost::endModal(int result) {
+  // The first end is the result; a close queued behind an OK changes nothing.
+  if (modalEnded_) return;
   modalEnded_ = true;
   modalResult_ = result;
+  // As EndDialog: hidden and its owner given back now, even while a box
+  // opened above it keeps the modal loop from returning.
+  const bool wasActive = GetActiveWindow() == window_;
+  SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+  if (disabledOwner) {
+    EnableWindow(disabledOwner, TRUE);
+    if (wasActive) SetActiveWindow(disabledOwner);
+    disabledOwner = nullptr;
+  }
   PostMessageW(window_, WM_NULL, 0, 0);  // wakes the modal loop
 }
 

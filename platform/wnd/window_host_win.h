@@ -10,6 +10,11 @@ namespace wnd {
 
 class Dialog;
 
+// The owner for a window opened now: preferred while it takes input, else
+// the topmost enabled window of this thread (the modal dialog in front), so
+// that the new window is not left under a dialog that could then not close.
+HWND enabledOwner(HWND preferred);
+
 class WinWindowHost final : public WindowHost {
  public:
   WinWindowHost(HWND window, Dialog& dialog);

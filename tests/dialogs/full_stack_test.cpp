@@ -29,7 +29,7 @@ class FullStack : public DialogTest {
     boxIp = lanVariable("LAN_BOX_IP");
     pcIp = lanVariable("LAN_PC_IP");
     ASSERT_FALSE(boxNetns.empty()) << "needs the LAN made by with-lan";
-    discoverHostNetwork();
+    discoverHostNetwork(systemHostQuery(), BoxSettings);
   }
   static ExchangeSetup quick(unsigned timeoutMs = 60000) {
     ExchangeSetup s;

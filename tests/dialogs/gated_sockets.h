@@ -40,6 +40,8 @@ class GatedSockets final : public ForwardingSockets {
     if (s != net::kInvalidSocket) --waiting_;
     return result;
   }
+  net::Socket openUdp() override { return counted(ForwardingSockets::openUdp()); }
+  net::Socket openTcp() override { return counted(ForwardingSockets::openTcp()); }
   net::Socket acceptConnection(net::Socket) override { return kConnection; }
   net::ReceiveResult receiveOnce(net::Socket s, char* buffer, std::size_t size, std::chrono::milliseconds limit,
                                  net::Waker& waker, std::size_t& received) override {
@@ -49,10 +51,12 @@ class GatedSockets final : public ForwardingSockets {
     return net::ReceiveResult::Received;
   }
   void closeSocket(net::Socket s) override {
-    if (s == kConnection)
+    if (s == kConnection) {
       ++answered_;  // the worker has posted its status by now
-    else
+    } else if (s != net::kInvalidSocket) {
       ForwardingSockets::closeSocket(s);
+      --open_;
+    }
   }
 
   // A worker is inside its wait for the box.
@@ -66,6 +70,8 @@ class GatedSockets final : public ForwardingSockets {
     answerPending_ = true;
   }
   int answered() const { return answered_; }
+  // The worker's own sockets still open; 0 once every worker has let go.
+  int openSockets() const { return open_; }
   std::vector<std::string> sent() const {
     std::lock_guard lock(mutex_);
     return sent_;
@@ -79,4 +85,10 @@ class GatedSockets final : public ForwardingSockets {
   std::atomic<bool> answerPending_{false};
   std::atomic<int> waiting_{0};
   std::atomic<int> answered_{0};
+  std::atomic<int> open_{0};
+
+  net::Socket counted(net::Socket s) {
+    if (s != net::kInvalidSocket) ++open_;
+    return s;
+  }
 };

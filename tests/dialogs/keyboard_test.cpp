@@ -53,7 +53,7 @@ class Keyboard : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
-    discoverHostNetwork();
+    discoverHostNetwork(systemHostQuery(), BoxSettings);
   }
   // Asks for the window to be active; the keys reach its focus either way.
   static void activate(QWidget* w) {

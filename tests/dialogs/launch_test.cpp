@@ -1,6 +1,7 @@
 // Launch and Cancel from the form: the checks with their messages and focus,
 // what a Launch captures, Cancel, and the time-out. Runs where a broadcast
 // cannot leave (see CMakeLists.txt): the worker meets no box here.
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -196,6 +197,27 @@ TEST_F(Launch, TimeOutShowsItsMessageUnderTheApplicationName) {
   EXPECT_FALSE(animationPlaying(dlg));
   QTest::qWait(400);
   EXPECT_EQ(boxes.shown.size(), 1u);  // the timer acted once
+}
+
+// A screen reader tabbing over the busy dialog meets the captionless button
+// and the animation: each has a name, and the button says that it cancels.
+TEST_F(Launch, WhileBusyTheButtonAndTheAnimationHaveNames) {
+  CNestiqDlg dlg(nullptr, quick());
+  makeMainWindow(dlg);
+  ASSERT_TRUE(dlg.Create());
+  const auto name = [&](int id) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control(dlg, id));
+    return a ? a->text(QAccessible::Name).toStdString() : std::string("(no interface)");
+  };
+  EXPECT_EQ(name(IDC_LAUNCH), "Lancer");
+  fillGoodForm(dlg);
+  click(dlg, IDC_LAUNCH);
+  ASSERT_TRUE(waitFor([&] { return animationPlaying(dlg); }));
+  EXPECT_EQ(name(IDC_LAUNCH), "Annuler la configuration");
+  EXPECT_EQ(name(IDC_BUSY_ANIMATION), "Configuration en cours");
+  EXPECT_TRUE(control(dlg, IDC_BUSY_ANIMATION)->focusPolicy() & Qt::TabFocus);  // it is a tab stop
+  click(dlg, IDC_LAUNCH);  // Cancel
+  EXPECT_EQ(name(IDC_LAUNCH), "Lancer");
 }
 
 }  // namespace

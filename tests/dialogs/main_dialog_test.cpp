@@ -7,14 +7,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/wnd/ip_address_edit_qt.h"
+#include "platform/wnd/template_dialog_qt.h"
 #include "platform/wnd/window_host_qt.h"
 #include "settings/box_settings.h"
 #include "settings/dotted_quad.h"
 #include "tests/dialogs/dialog_harness.h"
+#include "ui/about_dlg.h"
+#include "ui/configured_dlg.h"
 #include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 
@@ -160,6 +165,89 @@ TEST_F(MainDialog, EnterPressesTheLaunchButton) {
   QTest::keyClick(addressInput(dlg, IDC_MASK)->field(0), Qt::Key_Return);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "Vous devez entrer un # de licence");
+}
+
+// The keypad's Enter does what Return does, in every dialog; keys go
+// through the window system to whatever has the focus.
+TEST_F(MainDialog, KeypadEnterActsAsReturnInEveryDialog) {
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    const auto press = [&](QDialog& w) { QTest::keyClick(w.windowHandle(), k.key, k.modifiers); };
+    {
+      CAboutDlg about;
+      whenDialogShows("Version 3.2", press);
+      QTimer::singleShot(3000, [&] { about.EndDialog(-7); });  // the key did nothing
+      EXPECT_EQ(about.DoModal(), wnd::IDOK) << "About box";
+    }
+    {
+      CConfiguredDlg configured;
+      whenDialogShows(QString::fromUtf8("Box configurée"), press);
+      QTimer::singleShot(3000, [&] { configured.EndDialog(-7); });
+      EXPECT_EQ(configured.DoModal(), wnd::IDOK) << "success dialog";
+    }
+    {
+      boxes.shown.clear();
+      CNestiqDlg dlg;
+      makeMainWindow(dlg);
+      ASSERT_TRUE(dlg.Create());
+      window(dlg)->show();
+      addressInput(dlg, IDC_MASK)->field(0)->setFocus();
+      press(*window(dlg));
+      ASSERT_EQ(boxes.shown.size(), 1u) << "main dialog";
+      EXPECT_EQ(boxes.shown[0].text, "Vous devez entrer un # de licence");
+    }
+  }
+}
+
+// A palette the user's desktop sets (a dark or high-contrast theme) is the
+// one every dialog and its inputs use; with none, the classic grey look.
+TEST_F(MainDialog, DialogsTakeTheUsersColours) {
+  struct RestorePalette {
+    QPalette saved = QApplication::palette();
+    ~RestorePalette() { QApplication::setPalette(saved); }
+  } restore;
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(16, 16, 16));
+  dark.setColor(QPalette::WindowText, QColor(255, 255, 0));
+  dark.setColor(QPalette::Base, QColor(0, 0, 48));
+  dark.setColor(QPalette::Text, QColor(0, 255, 0));
+  dark.setColor(QPalette::Button, QColor(32, 0, 0));
+  dark.setColor(QPalette::ButtonText, QColor(255, 255, 255));
+  QApplication::setPalette(dark);
+
+  const auto expectDark = [&](QWidget* w, QPalette::ColorRole role, const char* what) {
+    ASSERT_TRUE(w) << what;
+    EXPECT_EQ(w->palette().color(role), dark.color(role)) << what;
+  };
+  CNestiqDlg dlg;
+  makeMainWindow(dlg);
+  ASSERT_TRUE(dlg.Create());
+  expectDark(window(dlg), QPalette::Window, "main dialog");
+  expectDark(window(dlg), QPalette::WindowText, "main dialog text");
+  expectDark(control(dlg, IDC_LICENCE), QPalette::Base, "licence input");
+  expectDark(addressInput(dlg, IDC_IPADDRESS)->field(0), QPalette::Base, "address field");
+  expectDark(control(dlg, IDC_LAUNCH), QPalette::Button, "Launch button");
+  bool checked = false;
+  whenDialogShows("Version 3.2", [&](QDialog& about) {
+    expectDark(&about, QPalette::Window, "About box");
+    checked = true;
+    about.reject();
+  });
+  dlg.OnVersionButton();
+  EXPECT_TRUE(checked);
+
+  // Where nothing sets colours, the style's own classic palette.
+  QApplication::setPalette(builtInPalette());
+  QStyle* classic = windowsDialogStyle();
+  CAboutDlg about;
+  ASSERT_TRUE(about.Create());
+  EXPECT_EQ(window(about)->palette().color(QPalette::Window), classic->standardPalette().color(QPalette::Window));
+  about.DestroyWindow();
 }
 
 }  // namespace

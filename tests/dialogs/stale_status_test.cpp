@@ -115,6 +115,10 @@ TEST_P(StaleStatus, IsDroppedOnceANewExchangeRuns) {
     EXPECT_EQ(boxes.shown.back().text, statusMessage(StatusBadGateway)->text);
     EXPECT_TRUE(waitFor([&] { return !BoxSettings.busy && buttonText(dlg, IDC_LAUNCH) == "Lancer"; }));
   }
+  // The closed dialog does not wait for its worker; these sockets must
+  // outlive it.
+  dlg.DestroyWindow();
+  EXPECT_TRUE(waitOffTheUiThread([&] { return sockets.openSockets() == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

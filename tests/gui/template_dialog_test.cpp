@@ -208,14 +208,6 @@ TEST_F(TemplateDialogTest, InputsNamedByTheLabelOnTheirRow) {
   EXPECT_EQ(built.control(1020)->accessibleName(), "");  // its label lies to its right
 }
 
-TEST(LabelText, AccessibleNameWithoutColonBlanksAndMarks) {
-  EXPECT_EQ(labelToAccessibleName("Adresse IP : "), "Adresse IP");
-  EXPECT_EQ(labelToAccessibleName("Passerelle par défaut :"), "Passerelle par défaut");
-  EXPECT_EQ(labelToAccessibleName("Serveur DNS :"), "Serveur DNS");
-  EXPECT_EQ(labelToAccessibleName("&Nom && prénom:"), "Nom & prénom");
-  EXPECT_EQ(labelToAccessibleName("Licence"), "Licence");
-}
-
 TEST(TemplateDialog, UnknownWindowClassIsRefused) {
   const std::array<ControlTemplate, 1> rows{{{5, "ComboBox", "", 0, 0, 0, 10, 10, kChild}}};
   const DialogTemplate t{1, false, "x", 0, 0, 50, 50, WS_POPUP | DS_SETFONT, 0,

@@ -48,7 +48,7 @@ int main() {
   printAnswers(systemHostQuery());
   PrintingSink sink;
   setNoticeSink(&sink);
-  discoverHostNetwork();
+  discoverHostNetwork(systemHostQuery(), BoxSettings);
   std::printf("fields %s|%s|%s|%s\n", BoxSettings.hostIp, BoxSettings.mask, BoxSettings.gateway, BoxSettings.dns);
   return 0;
 }

@@ -35,8 +35,11 @@ TEST(ParseDottedQuadLongText, ReadsOnlyTheFirstFifteenCharacters) {
   // "1.2.3.4" then padding dots, then a fourth piece past character 15.
   EXPECT_EQ(parseDottedQuad("1.2.3..........9"), bytes(1, 2, 3, 0));
   EXPECT_EQ(parseDottedQuad("111.222.123.2345678"), parseDottedQuad("111.222.123.234"));
+  // However long the text, it reads as its first fifteen characters.
   const std::string huge(5000, '7');
-  EXPECT_NO_FATAL_FAILURE(parseDottedQuad(huge.c_str()));
+  EXPECT_EQ(parseDottedQuad(huge.c_str()), parseDottedQuad(std::string(15, '7').c_str()));
+  const std::string longLast = "1.2.3." + std::string(5000, '9');
+  EXPECT_EQ(parseDottedQuad(longLast.c_str()), parseDottedQuad("1.2.3.999999999"));
 }
 
 TEST(ParseDottedQuadArgument, IsLeftUntouched) {

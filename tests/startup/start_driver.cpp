@@ -21,6 +21,7 @@
 #include <string>
 
 #include "exchange/exchange_status.h"
+#include "ui/nestiq_dlg.h"  // WM_EXCHANGE_STATUS
 #include "platform/wnd/app.h"
 #include "platform/wnd/dialog.h"
 #include "ui/control_ids.h"

@@ -140,6 +140,8 @@ TEST_F(DesktopFolder, ALinkToARealFolderIsFollowedToIt) {
 }
 
 TEST_F(DesktopFolder, AReadOnlyFolderOrShortcutIsLeftAlone) {
+  // Root writes anywhere: the writer runs as "nobody", which only root can become.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to write as another user";
   fs::create_directory(home / "Desktop");
   fs::permissions(home / "Desktop", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   auto before = snapshot(home);

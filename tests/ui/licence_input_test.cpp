@@ -100,6 +100,60 @@ TEST(LicenceInput, MalformedAndOverlongUtf8BecomesQuestionMarks) {
   }
 }
 
+// Each boundary of the decoding, a character on either side of it: a
+// well-formed character outside the code page is one '?', a malformed
+// sequence one '?' a byte, and decoding picks up again right after.
+TEST(LicenceInput, EveryCodePointBoundaryOnBothSides) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* stored;
+  } cases[] = {
+      {"U+007F, last of one byte", "\x7F" "A", "\x7F" "A"},
+      {"U+0080, first of two bytes (C1)", "\xC2\x80" "A", "?A"},
+      {"U+009F, last C1", "\xC2\x9F" "A", "?A"},
+      {"U+00A0, first of Latin-1", "\xC2\xA0" "A", "\xA0" "A"},
+      {"U+00FF, last of Latin-1", "\xC3\xBF" "A", "\xFF" "A"},
+      {"U+0100, past Latin-1", "\xC4\x80" "A", "?A"},
+      {"U+07FF, last of two bytes", "\xDF\xBF" "A", "?A"},
+      {"U+07FF overlong in three", "\xE0\x9F\xBF" "A", "???A"},
+      {"U+0800, first of three bytes", "\xE0\xA0\x80" "A", "?A"},
+      {"U+D7FF, just below the surrogates", "\xED\x9F\xBF" "A", "?A"},
+      {"U+D800, first surrogate", "\xED\xA0\x80" "A", "???A"},
+      {"U+DFFF, last surrogate", "\xED\xBF\xBF" "A", "???A"},
+      {"U+E000, just past the surrogates", "\xEE\x80\x80" "A", "?A"},
+      {"U+FFFF, last of three bytes", "\xEF\xBF\xBF" "A", "?A"},
+      {"U+FFFF overlong in four", "\xF0\x8F\xBF\xBF" "A", "????A"},
+      {"U+10000, first of four bytes", "\xF0\x90\x80\x80" "A", "?A"},
+      {"U+10FFFF, the last code point", "\xF4\x8F\xBF\xBF" "A", "?A"},
+      {"U+110000, past the last", "\xF4\x90\x80\x80" "A", "????A"},
+      {"U+20AC, the euro at 0x80", "\xE2\x82\xAC" "A", "\x80" "A"},
+      {"U+2122, trade mark at 0x99", "\xE2\x84\xA2" "A", "\x99" "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(utf8ToWindows1252(c.bytes), c.stored);
+  }
+  const struct {
+    const char* name;
+    std::u16string text;
+    const char* stored;
+  } wide[] = {
+      {"a pair is one character", std::u16string{u'A', 0xD83D, 0xDE00, u'B'}, "A?B"},
+      {"a high surrogate at the very end", std::u16string{u'A', 0xDBFF}, "A?"},
+      {"a low surrogate alone", std::u16string{0xDC00, u'B'}, "?B"},
+      {"two low surrogates", std::u16string{0xDC00, 0xDC00}, "??"},
+      {"the first pair", std::u16string{0xD800, 0xDC00, u'B'}, "?B"},
+      {"the last pair", std::u16string{0xDBFF, 0xDFFF, u'B'}, "?B"},
+      {"U+FFFF", std::u16string{0xFFFF, u'B'}, "?B"},
+      {"U+00FF and U+0100", std::u16string{0x00FF, 0x0100}, "\xFF?"},
+  };
+  for (const auto& c : wide) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(toWindows1252(c.text), c.stored);
+  }
+}
+
 TEST(LicenceInput, Utf16FromTheWindowsEditBoxTheSameWay) {
   EXPECT_EQ(toWindows1252(std::u16string(120, u'é')), std::string(120, '\xE9'));
   EXPECT_EQ(toWindows1252(u"a\xD800" "b"), "a?b");  // a lone surrogate

@@ -23,18 +23,6 @@ std::string readFile(const std::wstring& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Where the program finds the desktop: the per-user Shell Folders value.
-void useDesktopFolder(const wchar_t* folder) {
-  CreateDirectoryW(folder, nullptr);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                            0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD size = static_cast<DWORD>((wcslen(folder) + 1) * sizeof(wchar_t));
-  RegSetValueExW(key, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), size);
-  RegCloseKey(key);
-}
-
 std::wstring joined(const std::array<std::wstring, 4>& fields) {
   return fields[0] + L"." + fields[1] + L"." + fields[2] + L"." + fields[3];
 }

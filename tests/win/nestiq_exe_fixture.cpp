@@ -10,6 +10,17 @@ std::wstring windowsPath(const std::wstring& path) {
   return dos;
 }
 
+void useDesktopFolder(const wchar_t* folder) {
+  CreateDirectoryW(folder, nullptr);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                            0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD size = static_cast<DWORD>((wcslen(folder) + 1) * sizeof(wchar_t));
+  RegSetValueExW(key, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), size);
+  RegCloseKey(key);
+}
+
 namespace {
 
 // NESTIQ_EXE names the program under test.
@@ -63,4 +74,9 @@ std::uint32_t NestiqExe::validBoxAddress() const {
   for (std::uint32_t candidate : {network | 1u, network | 2u, 0x0A000005u})
     if (candidate != hostValue() && (candidate & maskValue()) != candidate) return candidate;
   return 0x0A000006u;
+}
+
+void NestiqExe::fillValidForm(const std::wstring& licence) {
+  probe::setControlText(main_, IDC_LICENCE, licence);
+  probe::setAddressFields(main_, IDC_IPADDRESS, fieldTexts(validBoxAddress()));
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "exchange/exchange_status.h"  // IDM_ABOUTBOX
+#include "ui/control_ids.h"  // IDM_ABOUTBOX
 #include "tests/win/host_expectation.h"
 #include "tests/win/window_probe.h"
 #include "ui/control_ids.h"
@@ -18,6 +18,9 @@ inline const std::wstring kConfiguredTitle = L"Box configur\u00e9e";
 
 // A Linux path as Wine shows it, through drive Z:.
 std::wstring windowsPath(const std::wstring& path);
+
+// Makes the folder and names it as the desktop: the per-user Shell Folders value.
+void useDesktopFolder(const wchar_t* folder);
 
 class NestiqExe : public testing::Test {
  protected:
@@ -33,6 +36,8 @@ class NestiqExe : public testing::Test {
   std::uint32_t maskValue() const { return addressValue(host_.mask); }
   // A box address that passes both address rules against this host.
   std::uint32_t validBoxAddress() const;
+  // A licence and that box address; the rest as pre-filled.
+  void fillValidForm(const std::wstring& licence = L"L1C3NCE");
 
   HostAnswer host_;
   std::unique_ptr<probe::Program> program_;

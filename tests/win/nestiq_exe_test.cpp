@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/win/loopback_peer.h"
 #include "tests/win/nestiq_exe_fixture.h"
 
 namespace {
@@ -111,19 +112,10 @@ TEST_F(NestiqExe, LaunchRightAfterCancelTakesOverAtOnce) {
 
 TEST_F(NestiqExe, WorkerNoticeLeavesTheDialogUsable) {
   // Port 9999 held, exclusively, by another program: the listener cannot bind.
-  WSADATA data;
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-  SOCKET holder = socket(AF_INET, SOCK_STREAM, 0);
-  const BOOL on = TRUE;
-  setsockopt(holder, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
-  sockaddr_in any{};
-  any.sin_family = AF_INET;
-  any.sin_port = htons(9999);
-  ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
-  ASSERT_EQ(listen(holder, 1), 0);
+  peer::PortHolder holder;
+  ASSERT_TRUE(holder.holding());
 
-  probe::setControlText(main_, IDC_LICENCE, L"L1C3NCE");
-  probe::setAddressFields(main_, IDC_IPADDRESS, fieldTexts(validBoxAddress()));
+  fillValidForm();
   probe::click(main_, IDC_LAUNCH);
   HWND notice = probe::waitDialog(pid(), L"Tamrel");
   ASSERT_NE(notice, nullptr) << "no notice";
@@ -137,9 +129,122 @@ TEST_F(NestiqExe, WorkerNoticeLeavesTheDialogUsable) {
   EXPECT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
   probe::click(notice, IDOK);
   EXPECT_TRUE(probe::waitNoDialog(pid(), L"Tamrel"));
+}
 
-  closesocket(holder);
-  WSACleanup();
+TEST_F(NestiqExe, ClosingTheBindNoticeEndsTheExchangeAndTheNextLaunchBinds) {
+  peer::PortHolder holder;
+  ASSERT_TRUE(holder.holding());
+  fillValidForm();
+  probe::click(main_, IDC_LAUNCH);
+  HWND notice = probe::waitDialog(pid(), L"Tamrel");
+  ASSERT_NE(notice, nullptr) << "no notice";
+  EXPECT_EQ(probe::messageText(notice), L"Pas pu bind");
+  // Busy while the user reads it; closing it, and nothing else, ends the exchange.
+  EXPECT_TRUE(probe::controlText(main_, IDC_LAUNCH).empty());
+  probe::click(notice, IDOK);
+  EXPECT_TRUE(probe::waitNoDialog(pid(), L"Tamrel"));
+  EXPECT_TRUE(probe::waitUntil([&] {
+    return probe::controlText(main_, IDC_LAUNCH) == L"Lancer" && !probe::controlVisible(main_, IDC_BUSY_ANIMATION);
+  })) << "still busy after the notice";
+
+  // The port free again: the next Launch binds, with no notice.
+  holder.release();
+  probe::click(main_, IDC_LAUNCH);
+  EXPECT_TRUE(probe::waitUntil([&] {
+    return probe::controlText(main_, IDC_LAUNCH).empty() && probe::controlVisible(main_, IDC_BUSY_ANIMATION);
+  })) << "the next Launch did not start";
+  EXPECT_EQ(probe::waitDialog(pid(), L"Tamrel", 1500), nullptr) << "the next Launch could not bind";
+  EXPECT_FALSE(peer::sharedBindSucceeds()) << "nobody listens on the port";
+}
+
+TEST_F(NestiqExe, NoOtherListenerSharesThePortAndLaunchesFollowOneAnother) {
+  fillValidForm();
+  // The peer closes after the program: a graceful close there would leave
+  // the port in TIME_WAIT for the next Launch's bind.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    probe::click(main_, IDC_LAUNCH);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH).empty(); }));
+    bool shared = true;
+    ASSERT_TRUE(peer::answerAsBox("CONFIG_BAD_DNS", [&] { shared = peer::sharedBindSucceeds(); }))
+        << "the program does not listen";
+    EXPECT_FALSE(shared) << "another program could bind port 9999 beside the listener";
+    EXPECT_EQ(answerBox(L"Erreur"), L"Le Serveur DNS est incorrect");
+    EXPECT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
+    EXPECT_EQ(probe::waitDialog(pid(), L"Tamrel", 300), nullptr) << "the Launch could not bind";
+  }
+}
+
+TEST_F(NestiqExe, AmpersandInTheLicenceIsShownInTheSummary) {
+  fillValidForm(L"AB&CD-2024");
+  probe::click(main_, IDC_LAUNCH);
+  ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+  HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+  ASSERT_NE(configured, nullptr) << "no success dialog";
+  HWND summary = GetDlgItem(configured, IDC_SUMMARY);
+  // The text as typed, and drawn as it reads: no "&" taken as a mnemonic.
+  EXPECT_EQ(probe::controlText(configured, IDC_SUMMARY).rfind(L"La Box AB&CD-2024 a \u00e9t\u00e9 configur\u00e9e :\n", 0), 0u)
+      << probe::utf8(probe::controlText(configured, IDC_SUMMARY));
+  EXPECT_NE(GetWindowLongW(summary, GWL_STYLE) & SS_NOPREFIX, 0);
+  PostMessageW(configured, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
+}
+
+RECT windowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+bool inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+TEST_F(NestiqExe, CentredDialogsStayInsideTheWorkArea) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(main_, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  const RECT work = monitor.rcWork;
+  const RECT main = windowRect(main_);
+  const int width = main.right - main.left, height = main.bottom - main.top;
+  const int midX = (work.left + work.right - width) / 2, midY = (work.top + work.bottom - height) / 2;
+  // The main dialog's centre on each edge: a box centred on it would stick out by half.
+  struct Edge {
+    const char* name;
+    int x, y;
+  };
+  const Edge edges[] = {
+      {"left", work.left - width / 2, midY},
+      {"right", work.right - width / 2, midY},
+      {"top", midX, work.top - height / 2},
+      {"bottom", midX, work.bottom - height / 2},
+  };
+  fillValidForm();
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE(edge.name);
+    SetWindowPos(main_, nullptr, edge.x, edge.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(probe::waitUntil([&] { return windowRect(main_).left == edge.x && windowRect(main_).top == edge.y; }));
+
+    probe::click(main_, IDC_VERSION);
+    HWND about = probe::waitDialog(pid(), kAboutTitle);
+    ASSERT_NE(about, nullptr);
+    const RECT aboutRect = windowRect(about);
+    EXPECT_TRUE(inside(aboutRect, work)) << "About box at " << aboutRect.left << "," << aboutRect.top;
+    PostMessageW(about, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(probe::waitNoDialog(pid(), kAboutTitle));
+    ASSERT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
+
+    probe::click(main_, IDC_LAUNCH);
+    ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+    HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+    ASSERT_NE(configured, nullptr) << "no success dialog";
+    const RECT configuredRect = windowRect(configured);
+    EXPECT_TRUE(inside(configuredRect, work)) << "success dialog at " << configuredRect.left << "," << configuredRect.top;
+    PostMessageW(configured, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
+  }
 }
 
 TEST_F(NestiqExe, AboutBoxFromTheButtonAndTheSystemMenuBlocksTheMainDialog) {
@@ -165,6 +270,148 @@ TEST_F(NestiqExe, AboutBoxFromTheButtonAndTheSystemMenuBlocksTheMainDialog) {
   // The next command is the window's own business, not the About box.
   PostMessageW(main_, WM_SYSCOMMAND, 32, 0);
   EXPECT_EQ(probe::waitDialog(pid(), kAboutTitle, 700), nullptr);
+}
+
+// About open during an exchange, then the verdict arrives: its box opens
+// in front of the About box, which still closes at once.
+TEST_F(NestiqExe, AboutBoxClosesAtOnceWhileAVerdictIsShownAboveIt) {
+  struct Verdict {
+    const char* name;
+    const char* reply;
+    std::wstring title;
+  };
+  const Verdict verdicts[] = {{"status box", "CONFIG_BAD_DNS", L"Erreur"}, {"success dialog", "CONFIG_OK", kConfiguredTitle}};
+  fillValidForm();
+  for (const Verdict& verdict : verdicts) {
+    SCOPED_TRACE(verdict.name);
+    probe::click(main_, IDC_LAUNCH);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH).empty(); }));
+    probe::click(main_, IDC_VERSION);
+    HWND about = probe::waitDialog(pid(), kAboutTitle);
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(peer::answerAsBox(verdict.reply));
+    HWND box = probe::waitDialog(pid(), verdict.title);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), about) << "the verdict is not owned by the window in front";
+
+    PostMessageW(about, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(probe::waitUntil([&] { return !IsWindowVisible(about); }, 2000)) << "the About box stays";
+    EXPECT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }, 2000)) << "the main dialog stays disabled";
+    EXPECT_TRUE(IsWindowVisible(box));
+
+    if (verdict.title == L"Erreur") {
+      EXPECT_EQ(answerBox(L"Erreur"), L"Le Serveur DNS est incorrect");
+    } else {
+      PostMessageW(box, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(probe::waitNoDialog(pid(), verdict.title));
+    }
+    EXPECT_TRUE(probe::waitUntil([&] { return !IsWindow(about); })) << "the About box was never destroyed";
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EXPECT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
+  }
+}
+
+TEST_F(NestiqExe, SuccessDialogKeepsTheFirstResultItIsGiven) {
+  const std::wstring desktop = L"C:\\nestiq-first-result";
+  useDesktopFolder(desktop.c_str());
+  const std::wstring shortcut = desktop + L"\\BOX.url";
+  DeleteFileW(shortcut.c_str());
+  fillValidForm();
+  // The success dialog in front of the About box; the About box closed,
+  // which gives the main dialog back while the success dialog stays.
+  probe::click(main_, IDC_LAUNCH);
+  ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH).empty(); }));
+  probe::click(main_, IDC_VERSION);
+  HWND about = probe::waitDialog(pid(), kAboutTitle);
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+  HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+  ASSERT_NE(configured, nullptr);
+  PostMessageW(about, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
+  probe::click(configured, IDC_ADD_SHORTCUT);
+  ASSERT_TRUE(probe::waitUntil([&] { return probe::checked(configured, IDC_ADD_SHORTCUT); }));
+
+  // A second exchange's status box runs its loop above the success dialog's:
+  // OK and then a close both reach the success dialog before it can return.
+  probe::click(main_, IDC_LAUNCH);
+  ASSERT_TRUE(peer::answerAsBox("CONFIG_BAD_DNS"));
+  HWND status = probe::waitDialog(pid(), L"Erreur");
+  ASSERT_NE(status, nullptr);
+  probe::click(configured, IDOK);
+  PostMessageW(configured, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(probe::waitUntil([&] { return !IsWindowVisible(configured); }));
+  Sleep(200);  // both handled by now, under the status box's loop
+  EXPECT_EQ(answerBox(L"Erreur"), L"Le Serveur DNS est incorrect");
+  EXPECT_TRUE(probe::waitUntil([&] { return GetFileAttributesW(shortcut.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000))
+      << "OK came first, yet no shortcut was written";
+}
+
+// The command the shell runs to open http addresses, replaced for one test
+// and put back after.
+class HttpHandler {
+ public:
+  explicit HttpHandler(const std::wstring& command) {
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\http\\shell\\open\\command", 0, nullptr, 0,
+                    KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+    wchar_t saved[1024];
+    DWORD size = sizeof saved;
+    had_ = RegQueryValueExW(key_, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(saved), &size) == ERROR_SUCCESS;
+    if (had_) saved_.assign(saved, size / sizeof(wchar_t));
+    set(command);
+  }
+  ~HttpHandler() {
+    if (had_)
+      RegSetValueExW(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(saved_.data()),
+                     static_cast<DWORD>(saved_.size() * sizeof(wchar_t)));
+    else
+      RegDeleteValueW(key_, nullptr);
+    RegCloseKey(key_);
+  }
+  HttpHandler(const HttpHandler&) = delete;
+  HttpHandler& operator=(const HttpHandler&) = delete;
+
+ private:
+  void set(const std::wstring& command) {
+    RegSetValueExW(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  }
+  HKEY key_ = nullptr;
+  bool had_ = false;
+  std::wstring saved_;
+};
+
+TEST_F(NestiqExe, PageThatCannotOpenIsToldWithItsAddress) {
+  struct Handler {
+    const char* name;
+    std::wstring command;
+    bool opens;
+  };
+  const Handler handlers[] = {
+      {"missing program", L"C:\\nestiq-missing\\browser.exe \"%1\"", false},
+      {"working program", L"C:\\windows\\system32\\cmd.exe /c rem \"%1\"", true},
+  };
+  for (const Handler& handler : handlers) {
+    SCOPED_TRACE(handler.name);
+    HttpHandler replaced(handler.command);
+    fillValidForm();
+    probe::click(main_, IDC_LAUNCH);
+    ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+    HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+    ASSERT_NE(configured, nullptr);
+    probe::click(configured, IDC_OPEN_ADMIN);
+    ASSERT_TRUE(probe::waitUntil([&] { return probe::checked(configured, IDC_OPEN_ADMIN); }));
+    probe::click(configured, IDOK);
+    ASSERT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
+    if (handler.opens) {
+      EXPECT_EQ(probe::waitDialog(pid(), L"Erreur", 1500), nullptr) << "a failure shown for a page that opened";
+    } else {
+      const std::wstring text = answerBox(L"Erreur");
+      EXPECT_NE(text.find(L"pas pu s'ouvrir"), std::wstring::npos) << probe::utf8(text);
+      EXPECT_NE(text.find(L"http://"), std::wstring::npos) << probe::utf8(text);
+    }
+    EXPECT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
+  }
 }
 
 struct ClosePath {

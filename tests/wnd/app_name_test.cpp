@@ -1,4 +1,4 @@
-#include "settings/app_name.h"
+#include "platform/wnd/app_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/app_name.h"
+#include "platform/wnd/app_name.h"
 
 std::string applicationNameFromPath(const std::string& path) {
   std::string name = path;

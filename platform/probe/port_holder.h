@@ -1,0 +1,16 @@
+#pragma once
+// Which process holds a TCP port on this host, where the system tells.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct PortHolding {
+  bool free = true;
+  // When held: the holder, if its process could be seen (another user's
+  // process is hidden from a user who is not root).
+  std::optional<int> pid;
+  std::string name;  // its command name, "" when not seen
+};
+
+// nullopt when the socket tables cannot be read.
+std::optional<PortHolding> portHolder(std::uint16_t port);
