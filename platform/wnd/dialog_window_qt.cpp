@@ -23,13 +23,8 @@ QPixmap pictureResource(int id) {
   return picture;
 }
 
-// A dialog made with no owner is owned by the main window, if any.
 QWidget* ownerWidget(Dialog& dialog) {
-  Dialog* owner = dialog.owner();
-  if (!owner) {
-    Dialog* main = AfxGetMainWnd();
-    if (main != &dialog) owner = main;
-  }
+  Dialog* owner = ownerOf(dialog);
   QtWindowHost* host = owner ? qtHost(*owner) : nullptr;
   return host ? host->window() : nullptr;
 }

@@ -19,15 +19,7 @@ HWND windowOf(Dialog* dialog) {
   return host ? host->window() : nullptr;
 }
 
-// A dialog made with no owner is owned by the main window, if any.
-HWND ownerWindow(Dialog& dialog) {
-  Dialog* owner = dialog.owner();
-  if (!owner) {
-    Dialog* main = AfxGetMainWnd();
-    if (main != &dialog) owner = main;
-  }
-  return enabledOwner(windowOf(owner));
-}
+HWND ownerWindow(Dialog& dialog) { return enabledOwner(windowOf(ownerOf(dialog))); }
 
 // A copy of template `id` without WS_VISIBLE: the window stays hidden until
 // OnInitDialog has filled it in. Empty when the resources have no such template.

@@ -32,6 +32,12 @@ class MessageBoxPresenter {
 MessageBoxPresenter& messageBoxes();
 // nullptr restores the toolkit's own.
 void setMessageBoxPresenter(MessageBoxPresenter* presenter);
+// The toolkit's own boxes (each toolkit file defines it).
+MessageBoxPresenter& toolkitMessageBoxes();
+
+// The window a dialog's window belongs to: its owner, or, for a dialog made
+// with none, the main window (unless it is the main window itself).
+Dialog* ownerOf(Dialog& dialog);
 
 // Runs fn later on the UI thread; callable from any thread, never blocks.
 void postToUiThread(std::function<void()> fn);

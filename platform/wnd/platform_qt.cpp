@@ -57,7 +57,6 @@ class QtMessageBoxes final : public MessageBoxPresenter {
 };
 
 QtMessageBoxes gQtBoxes;
-MessageBoxPresenter* gPresenter = nullptr;
 
 
 const QEvent::Type kPostedTask = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -94,8 +93,7 @@ std::string executablePath(const char* argv0) {
 
 }  // namespace
 
-MessageBoxPresenter& messageBoxes() { return gPresenter ? *gPresenter : gQtBoxes; }
-void setMessageBoxPresenter(MessageBoxPresenter* presenter) { gPresenter = presenter; }
+MessageBoxPresenter& toolkitMessageBoxes() { return gQtBoxes; }
 
 void postToUiThread(std::function<void()> fn) {
   // Built here and posted as an event of ours, so that the hand-over is

@@ -48,7 +48,6 @@ class WinMessageBoxes final : public MessageBoxPresenter {
 };
 
 WinMessageBoxes gWinBoxes;
-MessageBoxPresenter* gPresenter = nullptr;
 
 
 LRESULT CALLBACK dispatcherProc(HWND window, UINT message, ::WPARAM wParam, ::LPARAM lParam) {
@@ -92,8 +91,7 @@ std::string resourceString(int id) {
   return n > 0 ? narrow(text, n) : std::string();
 }
 
-MessageBoxPresenter& messageBoxes() { return gPresenter ? *gPresenter : gWinBoxes; }
-void setMessageBoxPresenter(MessageBoxPresenter* presenter) { gPresenter = presenter; }
+MessageBoxPresenter& toolkitMessageBoxes() { return gWinBoxes; }
 
 void postToUiThread(std::function<void()> fn) {
   auto* posted = new std::function<void()>(std::move(fn));
