@@ -37,6 +37,20 @@ class ScriptedBoxes final : public wnd::MessageBoxPresenter {
   int open_ = 0;
 };
 
+// A resource string replaced for as long as this lives, whatever way the
+// test leaves.
+class ScopedStringOverride {
+ public:
+  ScopedStringOverride(int id, std::string text) : id_(id), text_(std::move(text)) { wnd::overrideString(id_, &text_); }
+  ~ScopedStringOverride() { wnd::overrideString(id_, nullptr); }
+  ScopedStringOverride(const ScopedStringOverride&) = delete;
+  ScopedStringOverride& operator=(const ScopedStringOverride&) = delete;
+
+ private:
+  int id_;
+  std::string text_;
+};
+
 class DialogTest : public testing::Test {
  public:
   void SetUp() override;
@@ -62,4 +76,11 @@ class DialogTest : public testing::Test {
   static void whenDialogShows(const QString& title, std::function<void(QDialog&)> action);
 
   ScriptedBoxes boxes;
+};
+
+// For tests whose dialogs start real workers: they run only inside a private
+// network namespace, so that no broadcast can reach the real network.
+class PrivateNetworkDialogTest : public DialogTest {
+ public:
+  void SetUp() override;
 };

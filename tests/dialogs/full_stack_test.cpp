@@ -20,11 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FullStack : public DialogTest {
+class FullStack : public PrivateNetworkDialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
+    PrivateNetworkDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     boxNetns = lanVariable("LAN_BOX");
     boxIp = lanVariable("LAN_BOX_IP");
     pcIp = lanVariable("LAN_PC_IP");

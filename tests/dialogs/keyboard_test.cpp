@@ -48,11 +48,11 @@ void type(const QString& text) {
   }
 }
 
-class Keyboard : public DialogTest {
+class Keyboard : public PrivateNetworkDialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
+    PrivateNetworkDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     discoverHostNetwork(systemHostQuery(), BoxSettings);
   }
   // Asks for the window to be active; the keys reach its focus either way.

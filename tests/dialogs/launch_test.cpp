@@ -19,11 +19,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Launch : public DialogTest {
+class Launch : public PrivateNetworkDialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
+    PrivateNetworkDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     setHost("192.168.1.20", "255.255.255.0", "192.168.1.1", "192.168.1.1");
   }
   static ExchangeSetup quick() {

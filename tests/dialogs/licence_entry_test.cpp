@@ -24,11 +24,11 @@ struct EntryCase {
 };
 void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
-class LicenceEntry : public DialogTest, public testing::WithParamInterface<EntryCase> {
+class LicenceEntry : public PrivateNetworkDialogTest, public testing::WithParamInterface<EntryCase> {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
+    PrivateNetworkDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     setHost("192.168.1.20", "255.255.255.0", "192.168.1.1", "192.168.1.1");
   }
 };

@@ -83,9 +83,8 @@ TEST_F(MainDialog, AboutEntryFollowsStringTable) {
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(menuTexts(dlg).mid(1), (QStringList{"--", "&A propos de Nestiq..."}));
   }
-  const std::string empty;
-  wnd::overrideString(IDS_ABOUTBOX, &empty);
   {
+    const ScopedStringOverride noAboutEntry(IDS_ABOUTBOX, "");
     CNestiqDlg dlg;
     makeMainWindow(dlg);
     ASSERT_TRUE(dlg.Create());
@@ -99,7 +98,6 @@ TEST_F(MainDialog, AboutEntryFollowsStringTable) {
     click(dlg, IDC_VERSION);
     EXPECT_TRUE(opened);
   }
-  wnd::overrideString(IDS_ABOUTBOX, nullptr);
 }
 
 TEST_F(MainDialog, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {

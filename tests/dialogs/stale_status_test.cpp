@@ -41,11 +41,11 @@ bool waitOffTheUiThread(const std::function<bool()>& pred) {
   return false;
 }
 
-class StaleStatus : public DialogTest, public testing::WithParamInterface<StaleCase> {
+class StaleStatus : public PrivateNetworkDialogTest, public testing::WithParamInterface<StaleCase> {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
+    PrivateNetworkDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     setHost("192.168.1.20", "255.255.255.0", "192.168.1.1", "192.168.1.1");
   }
 };

@@ -100,11 +100,11 @@ class ReplyLedger final : public ForwardingSockets {
   std::map<int, ExchangeStatus> verdicts_;
 };
 
-class UserStress : public DialogTest {
+class UserStress : public PrivateNetworkDialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
+    PrivateNetworkDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     box = lanVariable("LAN_BOX");
     ASSERT_FALSE(box.empty()) << "needs the LAN made by with-lan";
     boxIp = QString::fromStdString(lanVariable("LAN_BOX_IP"));

@@ -113,11 +113,11 @@ class WindowSystemUser {
   QTimer poll_;
 };
 
-class WorkerNotice : public DialogTest, public testing::WithParamInterface<NoticeCase> {
+class WorkerNotice : public PrivateNetworkDialogTest, public testing::WithParamInterface<NoticeCase> {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
+    PrivateNetworkDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     boxNetns = lanVariable("LAN_BOX");
     ASSERT_FALSE(boxNetns.empty()) << "needs the LAN made by with-lan";
     setHost(lanVariable("LAN_PC_IP").c_str(), "255.255.255.0", lanVariable("LAN_BOX_IP").c_str(), "10.77.0.53");
