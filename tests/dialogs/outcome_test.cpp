@@ -19,15 +19,11 @@
 #include "tests/dialogs/dialog_harness.h"
 #include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
+#include "tests/common/files.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_files::readFile;
 
 bool exists(const std::string& path) {
   struct stat st{};

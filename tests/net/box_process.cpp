@@ -1,4 +1,5 @@
 #include "tests/net/box_process.h"
+#include "tests/common/files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,12 +18,7 @@ extern char** environ;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_files::readFile;
 
 bool exists(const std::string& path) {
   struct stat st;

@@ -25,17 +25,13 @@
 #include "platform/shell/shell.h"
 #include "platform/shell/user_dirs.h"
 #include "ui/desktop_shortcut.h"
+#include "tests/common/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_files::readFile;
 
 // Every path under root, with its type and size, to see that nothing else changed.
 std::set<std::string> snapshot(const fs::path& root) {

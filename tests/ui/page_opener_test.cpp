@@ -14,18 +14,14 @@
 #include <thread>
 
 #include "platform/shell/shell.h"
+#include "tests/common/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_files::readFile;
 
 // Children of this process that have ended and not been reaped.
 int zombieChildren() {
