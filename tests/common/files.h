@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+
+#include <stdlib.h>
 
 namespace testing_files {
 
@@ -13,6 +16,13 @@ inline std::string readFile(const std::filesystem::path& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A new folder of this test's own under /tmp, named after what it is for.
+inline std::filesystem::path makeTempDir(const std::string& name) {
+  std::string pattern = "/tmp/nestiq-" + name + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder under /tmp");
+  return pattern;
 }
 
 }  // namespace testing_files

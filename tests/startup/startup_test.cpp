@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,9 +38,7 @@ struct Started {
 class Startup : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nestiq-startup-XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    dir = tmpl;
+    dir = testing_files::makeTempDir("startup");
     driven = NESTIQ_DRIVEN;
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -48,9 +48,7 @@ std::set<std::string> snapshot(const fs::path& root) {
 class DesktopFolder : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nestiq-desktop-XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    home = tmpl;
+    home = testing_files::makeTempDir("desktop");
     fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     saved = std::getenv("HOME") ? std::getenv("HOME") : "";

@@ -43,9 +43,7 @@ int zombieChildren() {
 class PageOpener : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/nestiq-opener-XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    dir = tmpl;
+    dir = testing_files::makeTempDir("opener");
     savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     // An xdg-open that writes down how many arguments it got and each one,
     // then lingers a little as a browser's launcher may.
