@@ -7,6 +7,7 @@ whose box namespace holds a nestiq-box answering CONFIG_OK.
 
   cli_bench.py NESTIQ_CLI RUNS [TSV]
 """
+import os
 import statistics
 import subprocess
 import sys
@@ -46,6 +47,10 @@ def socat_once():
 
 
 def main():
+    # It broadcasts: never from the machine's own network namespace.
+    guard = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "netns", "in-private-netns")
+    if subprocess.run([guard]).returncode != 0:
+        sys.exit("cli_bench.py: run it through bench/cli/run, on a private LAN")
     cli, runs = sys.argv[1], int(sys.argv[2])
     tsv = sys.argv[3] if len(sys.argv) > 3 else None
     cli_once(cli)  # warm the page cache for both
