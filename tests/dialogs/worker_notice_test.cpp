@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -220,11 +221,11 @@ TEST_F(WorkerNotice, AboutBoxStillBlocksTheMainDialogButNotANotice) {
     typeLicence(dlg, "LIC-ABOUT");
     typeAddress(dlg, IDC_IPADDRESS, QString::fromStdString(lanVariable("LAN_BOX_IP")));
     click(dlg, IDC_LAUNCH);
-    QMessageBox* notice = nullptr;
+    QPointer<QMessageBox> notice;  // it deletes itself once closed
     waitFor([&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) notice = b;
-      return notice != nullptr;
+      return !notice.isNull();
     });
     whenDialogShows("Version 3.2", [&](QDialog& about) {
       QTest::qWait(50);
