@@ -127,7 +127,7 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
       if (c.broadcast && !c.carrier)
         problems.push_back("Card " + c.name + " carries the broadcast but has no link: plug its cable in");
       if (c.prefill && c.defaultRoute &&
-          (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge || c.kind == CardKind::Virtual))
+          (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge))
         problems.push_back("The form starts from " + c.name + " (" + cardKindName(c.kind) +
                            "), which holds the default route: give the box's mask and gateway yourself "
                            "(--mask, --gateway), and pick the box's card with --interface");
