@@ -6,6 +6,7 @@
 #include <sstream>
 #include <variant>
 
+#include "cli/checked_exchange.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/exit_codes.h"
@@ -57,6 +58,10 @@ bool waitForEnter(std::size_t line, const std::string& address) {
 }  // namespace
 
 int runBatch(const CliArgs& args, Context& context) {
+  if (const std::string problem = chosenCardsProblem(args); !problem.empty()) {
+    std::fprintf(stderr, "nestiq-cli: %s\n", problem.c_str());
+    return EXIT_USAGE;
+  }
   std::ifstream in(args.batchFile, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "nestiq-cli: %s: cannot be read\n", args.batchFile.c_str());
@@ -128,7 +133,8 @@ int runBatch(const CliArgs& args, Context& context) {
         ExchangeOptions options;
         if (args.timeout.count() > 0) options.timeout = args.timeout;
         options.progress = context.progress;
-        verdict = verdictOf(runExchange(BoxSettings, context.sockets, options, context.interruption), BoxSettings);
+        const CheckedOutcome checked = runCheckedExchange(args, context, options);
+        verdict = checked.refused ? addressInUseVerdict(*checked.addressInUse) : verdictOf(checked.outcome, BoxSettings);
       }
     }
     record(row, verdict);

@@ -29,7 +29,9 @@ const std::vector<OptionSpec>& optionSpecs() {
       {"--open", Takes::Nothing, {Command::Configure}},
       {"--pause", Takes::Nothing, {Command::Batch}},
       {"--report", Takes::Value, {Command::Batch}},
-      {"--json", Takes::Nothing, {Command::Configure, Command::Batch, Command::Show}},
+      {"--interface", Takes::Value, {Command::Configure, Command::Batch}},
+      {"--strict", Takes::Nothing, {Command::Configure, Command::Batch}},
+      {"--json", Takes::Nothing, {Command::Configure, Command::Batch, Command::Show, Command::Doctor}},
   };
   return specs;
 }
@@ -60,7 +62,11 @@ std::string apply(CliArgs& args, const std::string& name, const std::string& val
   else if (name == "--report") {
     if (value.empty()) return "--report needs a file name";
     args.reportFile = value;
-  } else if (name == "--json") args.json = true;
+  } else if (name == "--interface") {
+    if (value.empty()) return "--interface needs a card's name";
+    args.interfaces.push_back(value);
+  } else if (name == "--strict") args.strict = true;
+  else if (name == "--json") args.json = true;
   return {};
 }
 
@@ -68,7 +74,7 @@ std::string apply(CliArgs& args, const std::string& name, const std::string& val
 
 std::variant<CliArgs, std::string> parseArguments(const std::vector<std::string>& arguments) {
   CliArgs args;
-  if (arguments.empty()) return std::string("no command given (configure, batch or show)");
+  if (arguments.empty()) return std::string("no command given (configure, batch, show or doctor)");
   const std::string& first = arguments[0];
   if (first == "--help" || first == "-h" || first == "help") return args;
   if (first == "--version") {
@@ -76,9 +82,9 @@ std::variant<CliArgs, std::string> parseArguments(const std::vector<std::string>
     return args;
   }
   static const std::map<std::string, Command> commands = {
-      {"configure", Command::Configure}, {"batch", Command::Batch}, {"show", Command::Show}};
+      {"configure", Command::Configure}, {"batch", Command::Batch}, {"show", Command::Show}, {"doctor", Command::Doctor}};
   const auto found = commands.find(first);
-  if (found == commands.end()) return "unknown command \"" + first + "\" (configure, batch or show)";
+  if (found == commands.end()) return "unknown command \"" + first + "\" (configure, batch, show or doctor)";
   args.command = found->second;
 
   std::vector<std::string> operands;
@@ -135,8 +141,11 @@ std::string helpText() {
              "Usage:\n"
              "  nestiq-cli configure --licence L --address A [--mask M] [--gateway G] [--dns D]\n"
              "                       [--timeout SECONDS] [--json] [--shortcut] [--open]\n"
+             "                       [--interface NAME]... [--strict]\n"
              "  nestiq-cli batch FILE.csv [--pause] [--report OUT.csv] [--timeout SECONDS] [--json]\n"
+             "                       [--interface NAME]... [--strict]\n"
              "  nestiq-cli show [--json]\n"
+             "  nestiq-cli doctor [--json]\n"
              "  nestiq-cli --help | --version\n"
              "\n"
              "Hands a Nestiq box its licence and IP settings, as the Nestiq dialog does: the\n"
@@ -150,6 +159,9 @@ std::string helpText() {
              "  --json      one JSON object on standard output, everything else on standard error\n"
              "  --shortcut  once configured, put BOX.url (the box's page) on the desktop\n"
              "  --open      once configured, open the box's page in the browser\n"
+             "  --interface NAME  the broadcast leaves only by this card (repeatable; also batch)\n"
+             "  --strict    wait for the check of the box address (up to 1 s) before sending,\n"
+             "              and refuse when another device already answers at it (also batch)\n"
              "batch      one box per row of FILE.csv: licence, address, and optionally mask,\n"
              "           gateway and DNS server (empty: the default). A header row (licence,\n"
              "           address, ...), quoted fields and ';' as separator are understood; a\n"
@@ -158,6 +170,9 @@ std::string helpText() {
              "  --report OUT.csv  one result row per input row\n"
              "show       the values the dialog would start from, and the network cards the\n"
              "           broadcast leaves by\n"
+             "doctor     what on this PC keeps a box from answering: the cards, TCP port 9999,\n"
+             "           the firewall for the exchange, and each problem with its fix. Exit 0\n"
+             "           when no problem is found, 1 when one is. Nothing is sent.\n"
              "\n"
              "On a terminal, the time elapsed and left and the broadcasts sent are shown\n"
              "while waiting. Ctrl-C cancels the exchange and releases port 9999.\n"

@@ -9,7 +9,7 @@
 
 namespace cli {
 
-enum class Command { Help, Version, Configure, Batch, Show };
+enum class Command { Help, Version, Configure, Batch, Show, Doctor };
 
 struct CliArgs {
   Command command = Command::Help;
@@ -21,6 +21,8 @@ struct CliArgs {
   bool pause = false;     // batch: wait for Enter before each row
   std::string batchFile;
   std::string reportFile;
+  std::vector<std::string> interfaces;  // configure, batch: the broadcast leaves only by these cards
+  bool strict = false;  // configure, batch: a box address already taken is a refusal
 };
 
 // The arguments after the program's name; an English message when they make no sense.

@@ -1,5 +1,5 @@
 #pragma once
-// The three commands; each returns the exit status.
+// The commands; each returns the exit status.
 #include <cstdio>
 
 #include "cli/cli_args.h"
@@ -16,5 +16,6 @@ struct Context {
 int runConfigure(const CliArgs& args, Context& context);
 int runBatch(const CliArgs& args, Context& context);
 int runShow(const CliArgs& args);
+int runDoctor(const CliArgs& args);
 
 }  // namespace cli

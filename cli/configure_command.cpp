@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "cli/checked_exchange.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/verdict.h"
@@ -13,6 +14,10 @@
 namespace cli {
 
 int runConfigure(const CliArgs& args, Context& context) {
+  if (const std::string problem = chosenCardsProblem(args); !problem.empty()) {
+    std::fprintf(stderr, "nestiq-cli: %s\n", problem.c_str());
+    return EXIT_USAGE;
+  }
   const auto prepared = prepareForm(args.values, prefillValues(BoxSettings));
   if (const auto* problem = std::get_if<std::string>(&prepared)) {
     std::fprintf(stderr, "nestiq-cli: %s\n", problem->c_str());
@@ -30,20 +35,26 @@ int runConfigure(const CliArgs& args, Context& context) {
   ExchangeOptions options;
   if (args.timeout.count() > 0) options.timeout = args.timeout;
   options.progress = context.progress;
-  const ExchangeOutcome outcome = runExchange(BoxSettings, context.sockets, options, context.interruption);
-  const Verdict verdict = verdictOf(outcome, BoxSettings);
+  const CheckedOutcome checked = runCheckedExchange(args, context, options);
+  if (checked.refused) {
+    const Verdict verdict = addressInUseVerdict(*checked.addressInUse);
+    if (args.json) std::printf("%s\n", verdictJson(verdict, BoxSettings, checkedJsonMembers(checked)).c_str());
+    std::fprintf(stderr, "nestiq-cli: %s\n", verdict.message.c_str());
+    return verdict.exitCode;
+  }
+  const Verdict verdict = verdictOf(checked.outcome, BoxSettings);
 
-  std::string extra;
+  std::string extra = checkedJsonMembers(checked);
   if (verdict.status == StatusConfigured) {
     // What the success dialog's two boxes do, in the same order.
     if (args.shortcut) {
       const bool written = writeDesktopShortcut(BoxSettings.boxIp);
       if (!written) std::fprintf(stderr, "nestiq-cli: the desktop shortcut could not be written\n");
-      extra += "\"shortcut\":" + std::string(written ? "true" : "false");
+      extra += ",\"shortcut\":" + std::string(written ? "true" : "false");
     }
     if (args.open) {
       shellOpen(adminPageAddress(BoxSettings.boxIp).c_str(), nullptr, nullptr);
-      extra += std::string(extra.empty() ? "" : ",") + "\"opened\":" + jsonString(adminPageAddress(BoxSettings.boxIp));
+      extra += ",\"opened\":" + jsonString(adminPageAddress(BoxSettings.boxIp));
     }
   }
   if (args.json) {
@@ -53,6 +64,7 @@ int runConfigure(const CliArgs& args, Context& context) {
   } else {
     std::fprintf(stderr, "%s\n", verdict.message.c_str());
   }
+  if (verdict.status == StatusTimedOut) std::fputs(timeOutReport(checked).c_str(), stderr);
   std::fflush(stdout);
   return verdict.exitCode;
 }

@@ -33,6 +33,7 @@ const char* exitCodeTable() {
          "  36  the box could not authenticate (CONFIG_BAD_USER)\n"
          "  40  a rule of the form failed (the values were not sent)\n"
          "  41  batch: at least one row was not configured or was skipped\n"
+         "  42  --strict: another device already answers at the box address (nothing sent)\n"
          "  64  bad usage\n"
          "  65  the batch file is not CSV\n"
          "  66  the batch file cannot be read\n"

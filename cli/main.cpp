@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     case cli::Command::Configure: return cli::runConfigure(args, context);
     case cli::Command::Batch: return cli::runBatch(args, context);
     case cli::Command::Show: return cli::runShow(args);
+    case cli::Command::Doctor: return cli::runDoctor(args);
     default: return cli::EXIT_USAGE;
   }
 }

@@ -7,7 +7,7 @@ _nestiq_cli() {
   local i
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      configure|batch|show) command=${COMP_WORDS[i]}; break ;;
+      configure|batch|show|doctor) command=${COMP_WORDS[i]}; break ;;
     esac
   done
 
@@ -18,20 +18,23 @@ _nestiq_cli() {
     --report)
       COMPREPLY=($(compgen -f -- "$cur"))
       return ;;
+    --interface)
+      COMPREPLY=($(compgen -W "$(ls /sys/class/net 2>/dev/null)" -- "$cur"))
+      return ;;
   esac
 
   case $command in
     "")
-      COMPREPLY=($(compgen -W "configure batch show --help --version" -- "$cur")) ;;
+      COMPREPLY=($(compgen -W "configure batch show doctor --help --version" -- "$cur")) ;;
     configure)
-      COMPREPLY=($(compgen -W "--licence --address --mask --gateway --dns --timeout --json --shortcut --open --help" -- "$cur")) ;;
+      COMPREPLY=($(compgen -W "--licence --address --mask --gateway --dns --timeout --json --shortcut --open --interface --strict --help" -- "$cur")) ;;
     batch)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--pause --report --timeout --json --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "--pause --report --timeout --json --interface --strict --help" -- "$cur"))
       else
         COMPREPLY=($(compgen -f -X '!*.@(csv|CSV|txt)' -- "$cur") $(compgen -d -- "$cur"))
       fi ;;
-    show)
+    show|doctor)
       COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
   esac
 }

@@ -14,17 +14,19 @@ check() {
   fi
 }
 check "configure" nestiq-cli con
-check "configure batch show --help --version" nestiq-cli ""
+check "configure batch show doctor --help --version" nestiq-cli ""
 check "--gateway" nestiq-cli configure --licence AB --g
 check "" nestiq-cli configure --dns ""
 check "--pause" nestiq-cli batch --p
 check "--json" nestiq-cli show --j
+check "--json" nestiq-cli doctor --j
+check "--strict" nestiq-cli batch --s
 # Every option the program knows is offered for its command.
 help=$("$2" --help)
 for opt in $(printf '%s\n' "$help" | grep -o -- '--[a-z]*' | sort -u); do
   case $opt in --version|--help) continue ;; esac
   found=0
-  for cmd in configure batch show; do
+  for cmd in configure batch show doctor; do
     COMP_WORDS=(nestiq-cli "$cmd" "$opt"); COMP_CWORD=2; COMPREPLY=(); _nestiq_cli
     [[ " ${COMPREPLY[*]} " == *" $opt "* ]] && found=1
   done

@@ -1,0 +1,13 @@
+#include "cli/address_check.h"
+#include "platform/probe/address_probe.h"
+
+namespace cli {
+
+std::optional<AddressHolder> probeBoxAddress(std::uint32_t address, const std::string& card,
+                                             std::chrono::milliseconds limit) {
+  const auto found = probeAddressInUse(address, card, limit);
+  if (!found) return std::nullopt;
+  return AddressHolder{found->mac, found->card};
+}
+
+}  // namespace cli

@@ -1,0 +1,64 @@
+#include "cli/checked_exchange.h"
+
+#include "cli/card_sockets.h"
+#include "cli/doctor.h"
+#include "cli/exit_codes.h"
+#include "cli/json.h"
+#include "settings/dotted_quad.h"
+
+namespace cli {
+
+std::string chosenCardsProblem(const CliArgs& args) {
+  if (args.interfaces.empty()) return {};
+  return checkChosenCards(args.interfaces, net::systemNetworkCards()).value_or(std::string());
+}
+
+CheckedOutcome runCheckedExchange(const CliArgs& args, Context& context, const ExchangeOptions& options) {
+  CheckedOutcome checked;
+  const std::uint32_t address = parseDottedQuad(BoxSettings.boxIp);
+  CardSockets sockets(context.sockets, args.interfaces, [] { return net::systemNetworkCards(); });
+  AddressCheck check(address, cardForAddress(address, net::systemNetworkCards(), args.interfaces));
+  if (args.strict) {
+    checked.addressInUse = check.result();
+    if (checked.addressInUse) {
+      checked.refused = true;
+      return checked;
+    }
+  }
+  checked.outcome = runExchange(BoxSettings, sockets, options, context.interruption);
+  checked.addressInUse = check.result();
+  checked.datagramsPerCard = sockets.datagramsPerCard();
+  checked.accepted = sockets.accepted();
+  return checked;
+}
+
+Verdict addressInUseVerdict(const AddressHolder& holder) {
+  return {"address-in-use", EXIT_ADDRESS_IN_USE, std::nullopt, std::nullopt,
+          addressInUseText(BoxSettings.boxIp, holder) + ": nothing was sent (--strict)", false, 0, 0};
+}
+
+std::string checkedJsonMembers(const CheckedOutcome& checked) {
+  std::string used = "[";
+  for (const auto& [card, count] : checked.datagramsPerCard)
+    if (count > 0) used += (used.size() > 1 ? "," : "") + jsonString(card);
+  std::string text = "\"cards_used\":" + used + "],\"address_in_use\":";
+  if (!checked.addressInUse) return text + "null";
+  JsonObject holder;
+  holder.add("mac", checked.addressInUse->mac).add("card", checked.addressInUse->card);
+  return text + holder.text();
+}
+
+std::string timeOutReport(const CheckedOutcome& checked) {
+  std::string text = "What nestiq-cli saw:\nDatagrams sent:";
+  if (checked.datagramsPerCard.empty()) text += " none";
+  for (const auto& [card, count] : checked.datagramsPerCard) text += " " + card + " " + std::to_string(count) + ",";
+  if (text.back() == ',') text.pop_back();
+  text += "\nConnections to TCP 9999: " + std::to_string(checked.accepted) +
+          (checked.accepted == 0 ? " (nothing reached this PC's port 9999)\n" : "\n");
+  const DoctorFindings findings = gatherDoctorFindings();
+  text += doctorSummary(findings);
+  for (const std::string& problem : doctorProblems(findings)) text += "Problem: " + problem + "\n";
+  return text;
+}
+
+}  // namespace cli

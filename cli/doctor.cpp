@@ -1,0 +1,216 @@
+#include "cli/doctor.h"
+
+#include "cli/json.h"
+#include "settings/dotted_quad.h"
+
+namespace cli {
+
+namespace {
+
+int severity(FirewallAnswer a) {
+  switch (a) {
+    case FirewallAnswer::Blocked: return 2;
+    case FirewallAnswer::Unknown: return 1;
+    case FirewallAnswer::Open: return 0;
+  }
+  return 1;
+}
+
+std::string quad(std::uint32_t value) {
+  char text[20];
+  formatDottedQuad(value, text);
+  return text;
+}
+
+FirewallTool toolOf(const nft::Ruleset& ruleset) {
+  for (const nft::Chain& c : ruleset.chains)
+    if (c.table == "firewalld") return FirewallTool::Firewalld;
+  for (const nft::Chain& c : ruleset.chains)
+    if (c.name.rfind("ufw", 0) == 0) return FirewallTool::Ufw;
+  return ruleset.chains.empty() ? FirewallTool::None : FirewallTool::Nftables;
+}
+
+// The first filter chain of the ip or inet family at hook: where an accept goes.
+std::string chainAt(const nft::Ruleset& ruleset, const std::string& hook) {
+  for (const nft::Chain& c : ruleset.chains)
+    if (c.hook == hook && (c.family == "ip" || c.family == "inet")) return c.family + " " + c.table + " " + c.name;
+  return {};
+}
+
+std::string inboundFix(const DoctorFirewall& f) {
+  switch (f.tool) {
+    case FirewallTool::Ufw: return "sudo ufw allow nestiq";
+    case FirewallTool::Firewalld:
+      return "sudo firewall-cmd --add-service=nestiq --permanent && sudo firewall-cmd --reload";
+    default:
+      return "sudo nft insert rule " + (f.inboundChain.empty() ? std::string("inet filter input") : f.inboundChain) +
+             " tcp dport 9999 accept";
+  }
+}
+
+std::string outboundFix(const DoctorFirewall& f) {
+  if (f.tool == FirewallTool::Ufw) return "sudo ufw allow out 9999/udp";
+  return "sudo nft insert rule " + (f.outboundChain.empty() ? std::string("inet filter output") : f.outboundChain) +
+         " udp dport 9999 accept";
+}
+
+std::string cardAddress(const DoctorCard& c) {
+  return c.address ? quad(*c.address) + "/" + std::to_string(c.prefix) : std::string("-");
+}
+
+}  // namespace
+
+FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements) {
+  if (judgements.empty()) return {FirewallAnswer::Unknown, "nothing was judged"};
+  const FirewallJudgement* worst = &judgements.front();
+  for (const FirewallJudgement& j : judgements)
+    if (severity(j.answer) > severity(worst->answer)) worst = &j;
+  return *worst;
+}
+
+DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<DoctorCard>& cards) {
+  DoctorFirewall f;
+  std::vector<std::string> names;
+  for (const DoctorCard& c : cards)
+    if (c.broadcast) names.push_back(c.name);
+  if (names.empty()) names.push_back("");
+  std::vector<FirewallJudgement> in, out;
+  for (const std::string& name : names) {
+    FirewallJudgement i = judgeFirewall(reading, boxAnswerPacket(name));
+    FirewallJudgement o = judgeFirewall(reading, broadcastPacket(name));
+    if (!name.empty()) {
+      i.why = name + ": " + i.why;
+      o.why = name + ": " + o.why;
+    }
+    in.push_back(std::move(i));
+    out.push_back(std::move(o));
+  }
+  f.inbound = worstOf(in);
+  f.outbound = worstOf(out);
+  if (reading.state == RulesetReading::State::Read) {
+    f.tool = toolOf(reading.ruleset);
+    f.inboundChain = chainAt(reading.ruleset, "input");
+    f.outboundChain = chainAt(reading.ruleset, "output");
+  }
+  return f;
+}
+
+std::vector<std::string> doctorProblems(const DoctorFindings& d) {
+  std::vector<std::string> problems;
+  if (d.firewall.inbound.answer == FirewallAnswer::Blocked)
+    problems.push_back("The firewall blocks the box's answer (inbound TCP 9999): " + d.firewall.inbound.why +
+                       ". Fix: " + inboundFix(d.firewall));
+  if (d.firewall.outbound.answer == FirewallAnswer::Blocked)
+    problems.push_back("The firewall blocks the broadcast (outbound UDP 9999): " + d.firewall.outbound.why +
+                       ". Fix: " + outboundFix(d.firewall));
+  if (d.port.known && !d.port.free) {
+    if (d.port.pid)
+      problems.push_back("TCP port 9999 is held by " + (d.port.name.empty() ? std::string("a process") : d.port.name) +
+                         " (pid " + std::to_string(*d.port.pid) + "): close that program, or: kill " +
+                         std::to_string(*d.port.pid));
+    else
+      problems.push_back("TCP port 9999 is held by a process of another user: sudo nestiq-cli doctor names it");
+  }
+  if (d.cardsListed) {
+    bool anyBroadcast = false;
+    for (const DoctorCard& c : d.cards) anyBroadcast = anyBroadcast || c.broadcast;
+    if (!anyBroadcast) {
+      std::string down;
+      for (const DoctorCard& c : d.cards)
+        if (!c.up && (c.kind == CardKind::Ethernet || c.kind == CardKind::Wifi)) down += (down.empty() ? "" : ", ") + c.name;
+      problems.push_back(down.empty()
+                             ? std::string("No card can carry the broadcast: connect this PC to the box's network")
+                             : "No card can carry the broadcast: bring one up, e.g. sudo ip link set " +
+                                   down.substr(0, down.find(',')) + " up (down: " + down + ")");
+    }
+    for (const DoctorCard& c : d.cards) {
+      if (c.broadcast && !c.carrier)
+        problems.push_back("Card " + c.name + " carries the broadcast but has no link: plug its cable in");
+      if (c.prefill && c.defaultRoute &&
+          (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge))
+        problems.push_back("The form starts from " + c.name + " (" + cardKindName(c.kind) +
+                           "), which holds the default route: give the box's mask and gateway yourself "
+                           "(--mask, --gateway), and pick the box's card with --interface");
+    }
+  }
+  return problems;
+}
+
+std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& problems) {
+  JsonObject out;
+  if (d.cardsListed) {
+    std::string list = "[";
+    for (const DoctorCard& c : d.cards) {
+      JsonObject o;
+      o.add("name", c.name);
+      if (c.address) o.add("address", quad(*c.address)).add("prefix", static_cast<long long>(c.prefix));
+      else o.addNull("address").addNull("prefix");
+      o.add("kind", cardKindName(c.kind)).add("up", c.up).add("carrier", c.carrier).add("broadcast", c.broadcast)
+          .add("default_route", c.defaultRoute).add("prefill", c.prefill);
+      list += (list.size() > 1 ? "," : "") + o.text();
+    }
+    out.addRaw("cards", list + "]");
+  } else {
+    out.addNull("cards");
+  }
+  JsonObject port;
+  if (d.port.known) port.add("free", d.port.free);
+  else port.addNull("free");
+  if (d.port.known && !d.port.free) {
+    JsonObject holder;
+    if (d.port.pid) holder.add("pid", static_cast<long long>(*d.port.pid));
+    else holder.addNull("pid");
+    if (d.port.name.empty()) holder.addNull("name");
+    else holder.add("name", d.port.name);
+    port.addRaw("holder", holder.text());
+  } else {
+    port.addNull("holder");
+  }
+  out.addRaw("port", port.text());
+  JsonObject fw;
+  fw.add("inbound_tcp_9999", firewallAnswerName(d.firewall.inbound.answer))
+      .add("outbound_udp_9999", firewallAnswerName(d.firewall.outbound.answer))
+      .add("why", "inbound TCP 9999: " + d.firewall.inbound.why + "; outbound UDP 9999: " + d.firewall.outbound.why)
+      .add("inbound_why", d.firewall.inbound.why)
+      .add("outbound_why", d.firewall.outbound.why);
+  out.addRaw("firewall", fw.text());
+  std::string list = "[";
+  for (const std::string& p : problems) list += (list.size() > 1 ? "," : "") + jsonString(p);
+  out.addRaw("problems", list + "]");
+  return out.text();
+}
+
+std::string doctorSummary(const DoctorFindings& d) {
+  std::string text = "Firewall, inbound TCP 9999 (the box's answer): " +
+                     std::string(firewallAnswerName(d.firewall.inbound.answer)) + " (" + d.firewall.inbound.why + ")\n";
+  text += "Firewall, outbound UDP 9999 (the broadcast): " + std::string(firewallAnswerName(d.firewall.outbound.answer)) +
+          " (" + d.firewall.outbound.why + ")\n";
+  if (!d.cardsListed) return text + "Cards: cannot be listed\n";
+  text += "Cards:\n";
+  for (const DoctorCard& c : d.cards) {
+    text += "  " + c.name + std::string(c.name.size() < 16 ? 16 - c.name.size() : 1, ' ') + cardAddress(c) +
+            std::string(cardAddress(c).size() < 19 ? 19 - cardAddress(c).size() : 1, ' ') + cardKindName(c.kind);
+    text += c.up ? ", up" : ", down";
+    if (c.up && !c.carrier) text += ", no link";
+    if (c.broadcast) text += ", broadcast";
+    if (c.defaultRoute) text += ", default route";
+    if (c.prefill) text += ", form";
+    text += "\n";
+  }
+  return text;
+}
+
+std::string doctorText(const DoctorFindings& d, const std::vector<std::string>& problems) {
+  std::string text = doctorSummary(d);
+  if (!d.port.known) text += "TCP port 9999: cannot be told on this system\n";
+  else if (d.port.free) text += "TCP port 9999: free\n";
+  else
+    text += "TCP port 9999: held by " + (d.port.name.empty() ? std::string("an unseen process") : d.port.name) +
+            (d.port.pid ? " (pid " + std::to_string(*d.port.pid) + ")" : std::string()) + "\n";
+  if (problems.empty()) return text + "No problem found.\n";
+  text += "Problems:\n";
+  for (const std::string& p : problems) text += "  - " + p + "\n";
+  return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,71 @@
+#pragma once
+// What nestiq-cli doctor finds on this PC and what it makes of it: plain
+// logic over findings the platform gathered (cli/doctor_findings_*).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diagnosis/firewall_judge.h"
+#include "platform/host/card_kind.h"
+
+namespace cli {
+
+struct DoctorCard {
+  std::string name;
+  std::optional<std::uint32_t> address;
+  unsigned prefix = 0;
+  CardKind kind = CardKind::Other;
+  bool up = false;
+  bool carrier = false;
+  bool broadcast = false;
+  bool defaultRoute = false;
+  bool prefill = false;
+};
+
+struct DoctorPort {
+  bool known = false;  // the socket tables could be read
+  bool free = true;
+  std::optional<int> pid;
+  std::string name;
+};
+
+// Which tool wrote the rules, for the command that fixes them.
+enum class FirewallTool { None, Ufw, Firewalld, Nftables };
+
+struct DoctorFirewall {
+  FirewallJudgement inbound;   // TCP 9999, the box's answer
+  FirewallJudgement outbound;  // UDP 9999, the broadcast
+  FirewallTool tool = FirewallTool::None;
+  // Plain nftables: where an accept rule would go ("inet filter input").
+  std::string inboundChain, outboundChain;
+};
+
+struct DoctorFindings {
+  bool cardsListed = false;
+  std::vector<DoctorCard> cards;
+  DoctorPort port;
+  DoctorFirewall firewall;
+};
+
+// The worst of several answers: blocked, then unknown, then open.
+FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements);
+
+// The firewall for the exchange from a reading of the rule set, judged on
+// each card the broadcast leaves by (the packet's card unknown when none).
+DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<DoctorCard>& cards);
+
+// Each problem in plain English with the one command or setting that fixes it.
+std::vector<std::string> doctorProblems(const DoctorFindings& findings);
+
+// The one JSON object of `doctor --json`.
+std::string doctorJson(const DoctorFindings& findings, const std::vector<std::string>& problems);
+// The same for a reader.
+std::string doctorText(const DoctorFindings& findings, const std::vector<std::string>& problems);
+// The firewall and cards part alone (a time-out's report).
+std::string doctorSummary(const DoctorFindings& findings);
+
+// What this PC shows now (platform code).
+DoctorFindings gatherDoctorFindings();
+
+}  // namespace cli

@@ -1,0 +1,25 @@
+// The cards, port 9999 and the nftables rule set as Linux shows them.
+#include "cli/doctor.h"
+#include "platform/firewall/nft_ruleset.h"
+#include "platform/host/card_list_linux.h"
+#include "platform/probe/port_holder.h"
+
+namespace cli {
+
+DoctorFindings gatherDoctorFindings() {
+  DoctorFindings d;
+  std::vector<CardDescription> cards;
+  d.cardsListed = describeCards(cards) == 0;
+  for (const CardDescription& c : cards)
+    d.cards.push_back({c.name, c.address, c.prefix, c.kind, c.up, c.carrier, c.broadcast, c.defaultRoute, c.prefill});
+  if (const auto holding = portHolder(9999)) {
+    d.port.known = true;
+    d.port.free = holding->free;
+    d.port.pid = holding->pid;
+    d.port.name = holding->name;
+  }
+  d.firewall = judgeExchangeFirewall(readRuleset(), d.cards);
+  return d;
+}
+
+}  // namespace cli
