@@ -29,8 +29,8 @@ TEST_P(BadUsage, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, BadUsage,
-    testing::Values(UsageCase{"nothing", {}, "no command given (configure, batch or show)"},
-                    UsageCase{"unknown_command", {"config"}, "unknown command \"config\" (configure, batch or show)"},
+    testing::Values(UsageCase{"nothing", {}, "no command given (configure, batch, show or doctor)"},
+                    UsageCase{"unknown_command", {"config"}, "unknown command \"config\" (configure, batch, show or doctor)"},
                     UsageCase{"unknown_option", {"configure", "--adress", "1.2.3.4"}, "unknown option --adress"},
                     UsageCase{"option_of_another_command", {"show", "--pause"}, "--pause does not go with show"},
                     UsageCase{"missing_value", {"configure", "--licence"}, "--licence needs a value"},
