@@ -399,7 +399,8 @@ TEST_F(UserStress, AnAnswerAfterCancelWithinTheLastWaitIsShownOnce) {
   ASSERT_TRUE(workersEnded());
   EXPECT_EQ(boxes.shown.size(), 1u);
   EXPECT_FALSE(BoxSettings.busy);
-  EXPECT_TRUE(idleLook(*dlg));
+  // The worker closes its sockets before its idle look reaches the UI thread.
+  EXPECT_TRUE(waitFor([&] { return idleLook(*dlg); }));
 }
 
 TEST_F(UserStress, AnAnswerAfterTheTimeOutShowsBothInTurn) {
@@ -413,7 +414,8 @@ TEST_F(UserStress, AnAnswerAfterTheTimeOutShowsBothInTurn) {
   ASSERT_TRUE(workersEnded());
   EXPECT_EQ(boxes.shown.size(), 2u);
   EXPECT_FALSE(BoxSettings.busy);
-  EXPECT_TRUE(idleLook(*dlg));
+  // The worker closes its sockets before its idle look reaches the UI thread.
+  EXPECT_TRUE(waitFor([&] { return idleLook(*dlg); }));
 }
 
 }  // namespace
