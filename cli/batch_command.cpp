@@ -90,7 +90,8 @@ int runBatch(const CliArgs& args, Context& context) {
   }
 
   std::vector<RowResult> results;
-  const auto record = [&](const CsvRow& row, const Verdict& verdict) {
+  // checked: the row's --json members of its exchange (cards used, address in use), "" for none.
+  const auto record = [&](const CsvRow& row, const Verdict& verdict, const std::string& checked = {}) {
     const std::string address = row.fields.size() > 1 ? row.fields[1] : std::string();
     std::fprintf(stderr, "line %zu: %s: %s\n", row.line, verdict.name, firstLine(verdict.message).c_str());
     std::fflush(stderr);
@@ -104,7 +105,8 @@ int runBatch(const CliArgs& args, Context& context) {
                    status.c_str(), csvField(verdict.message).c_str(), seconds);
       std::fflush(report);
     }
-    results.push_back({row.line, address, verdict, verdictJson(verdict, BoxSettings, "\"line\":" + std::to_string(row.line))});
+    const std::string members = "\"line\":" + std::to_string(row.line) + (checked.empty() ? "" : "," + checked);
+    results.push_back({row.line, address, verdict, verdictJson(verdict, BoxSettings, members)});
   };
 
   const PrefillValues prefill = prefillValues(BoxSettings);
@@ -114,6 +116,7 @@ int runBatch(const CliArgs& args, Context& context) {
     const CsvRow& row = rows[next];
     const std::string address = row.fields.size() > 1 ? row.fields[1] : std::string();
     Verdict verdict = skipped("");
+    std::string checkedMembers;
     if (row.fields.size() < 2 || row.fields.size() > 5) {
       verdict = skipped("expected 2 to 5 fields (licence, address, mask, gateway, dns), found " +
                         std::to_string(row.fields.size()));
@@ -135,9 +138,10 @@ int runBatch(const CliArgs& args, Context& context) {
         options.progress = context.progress;
         const CheckedOutcome checked = runCheckedExchange(args, context, options);
         verdict = checked.refused ? addressInUseVerdict(*checked.addressInUse) : verdictOf(checked.outcome, BoxSettings);
+        checkedMembers = checkedJsonMembers(checked);
       }
     }
-    record(row, verdict);
+    record(row, verdict, checkedMembers);
     interrupted = verdict.exitCode == EXIT_INTERRUPTED;
   }
   // Every input row has its result row, also those never reached.

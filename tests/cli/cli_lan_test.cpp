@@ -185,6 +185,19 @@ TEST_F(PrivateNetworkTest, PortTakenIsASocketFailure) {
   EXPECT_EQ(jsonValue(r.out, "d[\"verdict\"] + \" \" + d[\"message\"]"), "socket-failure Pas pu bind") << r.out;
 }
 
+TEST_F(PrivateNetworkTest, BatchJsonSaysForEachRowTheCardsUsedAndTheAddressCheck) {
+  BoxProcess box(lanVariable("LAN_BOX"), {"--reply", "CONFIG_OK", "--count", "1"});
+  ASSERT_TRUE(box.listening()) << box.problem();
+  const std::string csv = writeTempFile("json.csv", "AB12;10.77.0.50\nXX99;10.77.0.300\n");
+  const CliResult r = runCli({"batch", csv, "--json", "--timeout", "5"});
+  EXPECT_EQ(r.exit, 41) << r.err;  // the second row is skipped
+  // The row that went out says by which card and what the address check found;
+  // a skipped row sent nothing and says nothing of it.
+  EXPECT_EQ(jsonValue(r.out, "str(d[0][\"cards_used\"]) + \" \" + str(d[0][\"address_in_use\"])"), "['veth-pc'] None")
+      << r.out;
+  EXPECT_EQ(jsonValue(r.out, "str(\"cards_used\" in d[1])"), "False") << r.out;
+}
+
 TEST_F(PrivateNetworkTest, ShortcutAndPageOnceConfigured) {
   BoxProcess box(lanVariable("LAN_BOX"), {"--reply", "CONFIG_OK"});
   ASSERT_TRUE(box.listening()) << box.problem();
