@@ -329,16 +329,10 @@ TEST_P(ClosingTheDialog, LeavesNoWorkerBehindAndNothingTouchesItAgain) {
     });
     ASSERT_TRUE(peer->waitReady());
   }
-  int holder = -1;
+  std::optional<PortHolder> holder;
   if (c.portTaken) {
-    holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;  // past connections may linger on the port; a listener still takes it for good
-    setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_port = htons(kPort);
-    ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
-    ASSERT_EQ(listen(holder, 1), 0);
+    holder.emplace();
+    ASSERT_TRUE(holder->held());
   }
   const int baseline = openDescriptors();
 
@@ -372,7 +366,7 @@ TEST_P(ClosingTheDialog, LeavesNoWorkerBehindAndNothingTouchesItAgain) {
   EXPECT_TRUE(sink.statuses.empty()) << "a worker of the closed dialog posted " << sink.statuses.front();
   wnd::setMessageBoxPresenter(&boxes);
   if (peer) peer->stop();
-  if (holder >= 0) close(holder);
+  holder.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(

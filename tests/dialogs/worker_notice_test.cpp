@@ -2,9 +2,6 @@
 // dialog run modally, answered with keys and clicks that go through the
 // window system (so a box that the window system blocks cannot be closed),
 // on a private LAN with the real worker and sockets.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +18,7 @@
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
 #include "tests/net/box_process.h"
+#include "tests/net/hostile_peer.h"
 #include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 #include "ui/status_table.h"
@@ -40,30 +38,6 @@ struct NoticeCase {
   const char* caption;
 };
 void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
-
-// Another program listening on TCP 9999 on the PC.
-class PortHolder {
- public:
-  PortHolder() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;  // connections of earlier tests may linger on the port
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_port = htons(9999);
-    held_ = bind(fd_, reinterpret_cast<const sockaddr*>(&any), sizeof any) == 0 && listen(fd_, 1) == 0;
-  }
-  ~PortHolder() { release(); }
-  bool held() const { return held_; }
-  void release() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-  bool held_ = false;
-};
 
 struct SeenBox {
   std::string caption, text;

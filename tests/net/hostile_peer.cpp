@@ -177,3 +177,19 @@ long HookedSockets::sendTo(net::Socket s, const char* data, std::size_t size, st
   if (first && afterFirstBroadcast) afterFirstBroadcast();
   return n;
 }
+
+PortHolder::PortHolder() {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Past connections may linger on the port; a listener still takes it for good.
+  const int one = 1;
+  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_port = htons(9999);
+  held_ = fd_ >= 0 && bind(fd_, reinterpret_cast<const sockaddr*>(&any), sizeof any) == 0 && listen(fd_, 1) == 0;
+}
+
+void PortHolder::release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}

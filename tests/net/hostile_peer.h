@@ -41,6 +41,22 @@ class PeerThread {
   std::thread thread_;
 };
 
+// Another program listening on TCP 9999 (every address) of this namespace,
+// until released or gone.
+class PortHolder {
+ public:
+  PortHolder();
+  ~PortHolder() { release(); }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool held() const { return held_; }
+  void release();
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 // Box-side actions; addresses in host order. Each fails the current test
 // (and returns -1 or 0) when the system refuses it.
 int connectTo(std::uint32_t address, std::uint16_t port, std::chrono::milliseconds limit);
