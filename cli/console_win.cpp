@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli/console.h"
+#include "platform/utf8_win.h"
 
 namespace cli {
 
@@ -19,15 +20,6 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (interruptHandler()) interruptHandler()();
   return TRUE;
-}
-
-std::string toUtf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(size - 1));
-  return out;
 }
 
 }  // namespace
@@ -49,7 +41,7 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return arguments;
   }
-  for (int i = 1; i < count; ++i) arguments.push_back(toUtf8(wide.get()[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(utf8FromWide(wide.get()[i]));
   return arguments;
 }
 

@@ -9,20 +9,11 @@
 #include <cstddef>
 
 #include "platform/net/broadcast_sources.h"
+#include "platform/utf8_win.h"
 
 namespace net {
 
 namespace {
-
-std::string utf8(const wchar_t* text) {
-  if (!text || !*text) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n - 1));
-  return out;
-}
 
 CardKind kindOf(const IP_ADAPTER_ADDRESSES& a) {
   switch (a.IfType) {
@@ -52,7 +43,7 @@ std::optional<std::vector<NetworkCard>> systemNetworkCards() {
   for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); a; a = a->Next) {
     NetworkCard card;
     card.index = a->IfIndex;
-    card.name = utf8(a->FriendlyName);
+    card.name = utf8FromWide(a->FriendlyName);
     card.kind = kindOf(*a);
     card.up = a->OperStatus == IfOperStatusUp;
     card.carrier = card.up;

@@ -11,6 +11,7 @@
 
 #include "platform/net/broadcast_sources.h"
 #include "platform/net/socket_api.h"
+#include "platform/utf8_win.h"
 
 namespace net {
 namespace {
@@ -34,14 +35,6 @@ sockaddr_in inetAddress(std::uint32_t address, std::uint16_t port) {
   a.sin_addr.s_addr = htonl(address);
   a.sin_port = htons(port);
   return a;
-}
-
-std::string utf8(const wchar_t* text, int length) {
-  if (length <= 0) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
-  return out;
 }
 
 // An event that stays set once woken, so a wait that includes it ends at
@@ -159,7 +152,7 @@ class WinSockets final : public SocketApi {
                                          FORMAT_MESSAGE_IGNORE_INSERTS,
                                      nullptr, static_cast<DWORD>(error), language, reinterpret_cast<wchar_t*>(&text),
                                      0, nullptr);
-      std::string out = n ? utf8(text, static_cast<int>(n)) : std::string();
+      std::string out = n ? utf8FromWide(text, static_cast<int>(n)) : std::string();
       if (text) LocalFree(text);
       while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
       if (!out.empty()) return out;

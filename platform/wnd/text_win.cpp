@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/utf8_win.h"
+
 namespace wnd {
 
 std::wstring widen(const std::string& utf8) {
@@ -16,14 +18,7 @@ std::wstring widen(const std::string& utf8) {
   return out;
 }
 
-std::string narrow(const wchar_t* text, int length) {
-  if (!text || length <= 0) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
-  return out;
-}
+std::string narrow(const wchar_t* text, int length) { return length > 0 ? utf8FromWide(text, length) : std::string(); }
 
 std::string narrow(const std::wstring& text) {
   return text.size() > INT_MAX ? std::string() : narrow(text.data(), static_cast<int>(text.size()));

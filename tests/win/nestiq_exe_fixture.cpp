@@ -80,3 +80,9 @@ void NestiqExe::fillValidForm(const std::wstring& licence) {
   probe::setControlText(main_, IDC_LICENCE, licence);
   probe::setAddressFields(main_, IDC_IPADDRESS, fieldTexts(validBoxAddress()));
 }
+
+HWND NestiqExe::launchIntoSetUpNotice() {
+  fillValidForm();
+  probe::click(main_, IDC_LAUNCH);
+  return probe::waitDialog(pid(), L"Tamrel");
+}

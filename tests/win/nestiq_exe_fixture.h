@@ -38,6 +38,9 @@ class NestiqExe : public testing::Test {
   std::uint32_t validBoxAddress() const;
   // A licence and that box address; the rest as pre-filled.
   void fillValidForm(const std::wstring& licence = L"L1C3NCE");
+  // A valid form launched while the port is held: the worker's set-up
+  // notice, or nullptr when none shows.
+  HWND launchIntoSetUpNotice();
 
   HostAnswer host_;
   std::unique_ptr<probe::Program> program_;

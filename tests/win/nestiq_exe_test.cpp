@@ -114,10 +114,7 @@ TEST_F(NestiqExe, WorkerNoticeLeavesTheDialogUsable) {
   // Port 9999 held, exclusively, by another program: the listener cannot bind.
   peer::PortHolder holder;
   ASSERT_TRUE(holder.holding());
-
-  fillValidForm();
-  probe::click(main_, IDC_LAUNCH);
-  HWND notice = probe::waitDialog(pid(), L"Tamrel");
+  HWND notice = launchIntoSetUpNotice();
   ASSERT_NE(notice, nullptr) << "no notice";
   EXPECT_EQ(probe::messageText(notice), L"Pas pu bind");
   // Ownerless and not modal to the dialog: the blank button still cancels.
@@ -134,9 +131,7 @@ TEST_F(NestiqExe, WorkerNoticeLeavesTheDialogUsable) {
 TEST_F(NestiqExe, ClosingTheBindNoticeEndsTheExchangeAndTheNextLaunchBinds) {
   peer::PortHolder holder;
   ASSERT_TRUE(holder.holding());
-  fillValidForm();
-  probe::click(main_, IDC_LAUNCH);
-  HWND notice = probe::waitDialog(pid(), L"Tamrel");
+  HWND notice = launchIntoSetUpNotice();
   ASSERT_NE(notice, nullptr) << "no notice";
   EXPECT_EQ(probe::messageText(notice), L"Pas pu bind");
   // Busy while the user reads it; closing it, and nothing else, ends the exchange.
