@@ -9,12 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/net/forwarding_sockets.h"
+#include "tests/net/outliving_sockets.h"
 
-class GatedSockets final : public ForwardingSockets {
+class GatedSockets final : public OutlivingSockets {
  public:
-  GatedSockets() : ForwardingSockets(net::systemSockets()) {}
-
   long sendTo(net::Socket, const char* data, std::size_t size, std::uint32_t, std::uint16_t) override {
     std::lock_guard lock(mutex_);
     sent_.emplace_back(data, size);
@@ -70,8 +68,8 @@ class GatedSockets final : public ForwardingSockets {
     answerPending_ = true;
   }
   int answered() const { return answered_; }
-  // The worker's own sockets still open; 0 once every worker has let go.
-  int openSockets() const { return open_; }
+  // Every worker is done with this object: it may be destroyed.
+  bool released() const { return open_ == 0 && OutlivingSockets::released(); }
   std::vector<std::string> sent() const {
     std::lock_guard lock(mutex_);
     return sent_;

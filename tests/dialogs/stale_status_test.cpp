@@ -116,9 +116,9 @@ TEST_P(StaleStatus, IsDroppedOnceANewExchangeRuns) {
     EXPECT_TRUE(waitFor([&] { return !BoxSettings.busy && buttonText(dlg, IDC_LAUNCH) == "Lancer"; }));
   }
   // The closed dialog does not wait for its worker; these sockets must
-  // outlive it.
+  // outlive it, up to its last call.
   dlg.DestroyWindow();
-  EXPECT_TRUE(waitOffTheUiThread([&] { return sockets.openSockets() == 0; }));
+  EXPECT_TRUE(waitOffTheUiThread([&] { return sockets.released(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

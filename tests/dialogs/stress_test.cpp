@@ -28,7 +28,7 @@
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
 #include "tests/net/box_process.h"
-#include "tests/net/forwarding_sockets.h"
+#include "tests/net/outliving_sockets.h"
 #include "tests/net/hostile_peer.h"
 #include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
@@ -67,10 +67,8 @@ void serveRequests(PeerThread& self, const std::function<void(std::uint32_t)>& a
 // The system's sockets, noting which exchange received which reply: the
 // n-th waker made is the n-th Launch's worker, and every receive names its
 // worker's waker.
-class ReplyLedger final : public ForwardingSockets {
- public:
-  ReplyLedger() : ForwardingSockets(net::systemSockets()) {}
-  std::unique_ptr<net::Waker> createWaker() override {
+class ReplyLedger final : public OutlivingSockets {
+ public:  std::unique_ptr<net::Waker> createWaker() override {
     auto waker = ForwardingSockets::createWaker();
     std::lock_guard lock(mutex_);
     exchangeOf_[waker.get()] = ++made_;

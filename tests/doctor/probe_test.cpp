@@ -54,11 +54,13 @@ TEST(PortHolderTest, FreeThenHeldByAnotherProgram) {
   ::close(ready[1]);
   char word[8] = {};
   const ssize_t got = ::read(ready[0], word, sizeof word - 1);
-  ::close(ready[0]);
 
   const auto held = portHolder(9999);
   ::kill(listener, SIGTERM);
   ::waitpid(listener, nullptr, 0);
+  // Open until the listener is gone: an unbuffered print may write its line
+  // end after the word, and a closed pipe would end the listener early.
+  ::close(ready[0]);
   ASSERT_GT(got, 0);
   ASSERT_TRUE(held);
   EXPECT_FALSE(held->free);
