@@ -1,14 +1,17 @@
-// Start-up of nestiq.exe against a bare Win32 dialog built the same way, under
+// Start-up of nestiq.exe against two Win32 dialogs built the same way, under
 // Wine (bench/windows/run starts it through tests/win/wine-run on a private
 // LAN, so that nestiq.exe's host query finds a network as on a user's PC):
 //   - time from CreateProcess to the first visible top-level window of the
 //     new process, which must be the program's dialog (a notice first means
 //     the start was not the normal one, and the run fails);
 //   - the size of each program file.
+// The fair reference holds nestiq.exe's common controls (four IP address
+// inputs and an animation), whose classes cost time to load; the bare one
+// has plain edits and is shown for reading.
 // The programs start in turn, after one unmeasured start each to warm the
-// caches; medians and the ratio come from this run alone.
+// caches; medians and the ratios come from this run alone.
 //
-//   windows_startup_bench [--runs N] [--settle-ms MS] [--tsv FILE] NESTIQ_EXE BARE_DIALOG_EXE
+//   windows_startup_bench [--runs N] [--settle-ms MS] [--tsv FILE] NESTIQ_EXE COMMON_CONTROLS_EXE BARE_DIALOG_EXE
 #include <windows.h>
 
 #include <algorithm>
@@ -139,7 +142,8 @@ double fileBytes(const std::wstring& path) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: windows_startup_bench [--runs N] [--settle-ms MS] [--tsv FILE] NESTIQ_EXE BARE_DIALOG_EXE\n"
+               "usage: windows_startup_bench [--runs N] [--settle-ms MS] [--tsv FILE] NESTIQ_EXE COMMON_CONTROLS_EXE "
+               "BARE_DIALOG_EXE\n"
                "  N: measured starts of each program, in turn (default 15)\n"
                "  MS: time each dialog stays up before WM_CLOSE (default 300)\n"
                "  FILE: also write the figures as tab-separated rows\n"
@@ -170,39 +174,47 @@ int main() {
       paths.push_back(windowsPath(arg));
   }
   LocalFree(argv);
-  if (paths.size() != 2 || runs < 1 || settleMs < 0) usage();
+  if (paths.size() != 3 || runs < 1 || settleMs < 0) usage();
 
-  const Program programs[2] = {{"nestiq.exe", paths[0], L"Param\u00e9trages Box"},
-                               {"bare dialog", paths[1], L"Dialogue de r\u00e9f\u00e9rence"}};
-  std::vector<double> millis[2];
+  constexpr int kPrograms = 3;
+  const Program programs[kPrograms] = {
+      {"nestiq.exe", paths[0], L"Param\u00e9trages Box"},
+      {"common ctls", paths[1], L"Dialogue de r\u00e9f\u00e9rence, contr\u00f4les communs"},
+      {"bare dialog", paths[2], L"Dialogue de r\u00e9f\u00e9rence"}};
+  std::vector<double> millis[kPrograms];
   for (int run = -1; run < runs; ++run) {
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < kPrograms; ++p) {
       const double ms = measure(programs[p], static_cast<DWORD>(settleMs));
       if (run >= 0) millis[p].push_back(ms);  // the first is a warm-up
     }
   }
 
-  double shown[2], bytes[2];
+  double shown[kPrograms], bytes[kPrograms];
   std::printf("Start to dialog shown under Wine, %d starts each, in turn:\n", runs);
-  for (int p = 0; p < 2; ++p) {
+  for (int p = 0; p < kPrograms; ++p) {
     shown[p] = median(millis[p]);
     bytes[p] = fileBytes(programs[p].path);
     std::printf("  %-12s median %7.1f ms  (min %.1f, max %.1f)   file %.0f KiB\n", programs[p].label, shown[p],
                 *std::min_element(millis[p].begin(), millis[p].end()),
                 *std::max_element(millis[p].begin(), millis[p].end()), bytes[p] / 1024);
   }
-  const double timeRatio = shown[0] / shown[1];
+  const double fairRatio = shown[0] / shown[1];
+  const double bareRatio = shown[0] / shown[2];
   constexpr double kSizeTarget = 2e6;  // bytes
-  std::printf("  ratio %.2fx (target at most 1.3x); nestiq.exe is %.2f MB (target under 2 MB)\n", timeRatio,
-              bytes[0] / 1e6);
+  std::printf(
+      "  ratio %.2fx to the dialog with the same common controls (target at most 1.2x), %.2fx to the bare one;\n"
+      "  nestiq.exe is %.2f MB (target under 2 MB)\n",
+      fairRatio, bareRatio, bytes[0] / 1e6);
 
   if (!tsv.empty()) {
     FILE* out = _wfopen(tsv.c_str(), L"w");
     if (!out) fail("cannot write " + utf8(tsv));
     std::fprintf(out, "nestiq.exe size\t%.2f MB\t2 MB (target)\t%.2fx\t< 1x\n", bytes[0] / 1e6,
                  bytes[0] / kSizeTarget);
-    std::fprintf(out, "start to dialog shown, Wine\t%.1f ms\t%.1f ms (bare Win32 dialog)\t%.2fx\t<= 1.3x\n", shown[0],
-                 shown[1], timeRatio);
+    std::fprintf(out, "start to dialog shown, Wine\t%.1f ms\t%.1f ms (same common controls)\t%.2fx\t<= 1.2x\n",
+                 shown[0], shown[1], fairRatio);
+    std::fprintf(out, "  the same, to a bare dialog\t%.1f ms\t%.1f ms (bare Win32 dialog)\t%.2fx\t-\n", shown[0],
+                 shown[2], bareRatio);
     std::fclose(out);
   }
   return 0;

@@ -54,6 +54,20 @@ bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
   return true;
 }
 
+namespace {
+// shell32 is large and only needed once the box is configured: it is loaded
+// then, from the system folder, rather than at every start.
+using ShellExecuteExAFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
+ShellExecuteExAFunction shellExecute() {
+  static const ShellExecuteExAFunction function = [] {
+    HMODULE shell32 = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    FARPROC found = shell32 ? GetProcAddress(shell32, "ShellExecuteExA") : nullptr;
+    return reinterpret_cast<ShellExecuteExAFunction>(reinterpret_cast<void (*)()>(found));
+  }();
+  return function;
+}
+}  // namespace
+
 bool shellOpen(const char* file, const void* ownerWindow, const char* parameters) {
   if (!file || !*file) return true;  // no address: nothing to open
   // The shell may hand the verb to COM components: it asks for COM on the
@@ -72,7 +86,8 @@ bool shellOpen(const char* file, const void* ownerWindow, const char* parameters
   // Shown normally: the user asked to see the page, and a browser that
   // starts with the given show command would otherwise stay hidden.
   info.nShow = SW_SHOWNORMAL;
-  const bool opened = ShellExecuteExA(&info) != FALSE;
+  const ShellExecuteExAFunction execute = shellExecute();
+  const bool opened = execute && execute(&info) != FALSE;
   if (SUCCEEDED(com)) CoUninitialize();
   if (!opened) {
     // The user asked for the page: say it did not open, and where it is, so
