@@ -51,9 +51,18 @@ void PrivateNetworkDialogTest::SetUp() {
 }
 
 void DialogTest::TearDown() {
+  mainDialog_.reset();
   wnd::setMessageBoxPresenter(nullptr);
   testApp.m_pMainWnd = nullptr;
   BoxSettings.busy = false;
+}
+
+CNestiqDlg& DialogTest::openMainDialog(ExchangeSetup setup) {
+  mainDialog_.reset();
+  mainDialog_ = std::make_unique<CNestiqDlg>(nullptr, setup);
+  makeMainWindow(*mainDialog_);
+  EXPECT_TRUE(mainDialog_->Create()) << "the main dialog did not open";
+  return *mainDialog_;
 }
 
 void DialogTest::setHost(const char* hostIp, const char* mask, const char* gateway, const char* dns) {

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/wnd/dialog.h"
 #include "platform/wnd/platform.h"
+#include "ui/nestiq_dlg.h"
 
 class IpAddressEdit;
 class QDialog;
@@ -75,7 +77,15 @@ class DialogTest : public testing::Test {
   // Runs action on the next modal dialog titled title once it shows.
   static void whenDialogShows(const QString& title, std::function<void(QDialog&)> action);
 
+  // The main dialog as start-up opens it: created and made the main window.
+  // It lives until the test ends, so it must not be handed sockets that the
+  // test itself owns.
+  CNestiqDlg& openMainDialog(ExchangeSetup setup = {});
+
   ScriptedBoxes boxes;
+
+ private:
+  std::unique_ptr<CNestiqDlg> mainDialog_;
 };
 
 // For tests whose dialogs start real workers: they run only inside a private

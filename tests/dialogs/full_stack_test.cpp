@@ -49,9 +49,7 @@ TEST_F(FullStack, StartsFromTheHostAndConfiguresTheBox) {
   EXPECT_STREQ(BoxSettings.hostIp, pcIp.c_str());
   BoxProcess box(boxNetns, {"--reply", "CONFIG_OK", "--count", "1"});
   ASSERT_TRUE(box.listening()) << box.problem();
-  CNestiqDlg dlg(nullptr, quick());
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick());
   // The box address starts as the PC's network address.
   EXPECT_EQ(addressInput(dlg, IDC_IPADDRESS)->value(),
             parseDottedQuad(BoxSettings.hostIp) & parseDottedQuad(BoxSettings.mask));
@@ -73,9 +71,7 @@ TEST_F(FullStack, StartsFromTheHostAndConfiguresTheBox) {
 TEST_F(FullStack, ABadTokenShowsItsMessage) {
   BoxProcess box(boxNetns, {"--reply", "CONFIG_BAD_LICENCE", "--count", "1"});
   ASSERT_TRUE(box.listening()) << box.problem();
-  CNestiqDlg dlg(nullptr, quick());
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick());
   fillForm(dlg, "WRONG");
   click(dlg, IDC_LAUNCH);
   ASSERT_TRUE(waitFor([&] { return !boxes.shown.empty(); }, 8000)) << box.output();
@@ -86,9 +82,7 @@ TEST_F(FullStack, ABadTokenShowsItsMessage) {
 TEST_F(FullStack, SilenceEndsInTheTimeOut) {
   BoxProcess box(boxNetns, {"--no-connect"});
   ASSERT_TRUE(box.listening()) << box.problem();
-  CNestiqDlg dlg(nullptr, quick(1800));
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick(1800));
   fillForm(dlg, "LIC");
   click(dlg, IDC_LAUNCH);
   ASSERT_TRUE(waitFor([&] { return !boxes.shown.empty(); }, 8000));
@@ -102,9 +96,7 @@ TEST_F(FullStack, SilenceEndsInTheTimeOut) {
 TEST_F(FullStack, CancelThenLaunchAgainAtOnceIsAnswered) {
   BoxProcess box(boxNetns, {"--reply", "CONFIG_BAD_DNS", "--delay", "300"});
   ASSERT_TRUE(box.listening()) << box.problem();
-  CNestiqDlg dlg(nullptr, quick());
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick());
   fillForm(dlg, "LIC");
   click(dlg, IDC_LAUNCH);
   click(dlg, IDC_LAUNCH);  // Cancel

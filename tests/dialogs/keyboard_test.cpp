@@ -83,9 +83,7 @@ TEST_F(Keyboard, ConfiguresTheBoxWithoutAMouse) {
   ASSERT_TRUE(box.listening()) << box.problem();
   ExchangeSetup quick;
   quick.timing.answerWait = 500ms;
-  CNestiqDlg dlg(nullptr, quick);
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick);
   activate(window(dlg));
 
   // Licence first, then Tab to the box address, which is typed field by field.
@@ -121,9 +119,7 @@ TEST_F(Keyboard, ConfiguresTheBoxWithoutAMouse) {
 }
 
 TEST_F(Keyboard, AboutEntryFromTheWindowMenu) {
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   activate(window(dlg));
   bool opened = false;
   whenDialogShows("Version 3.2", [&](QDialog& about) {

@@ -69,9 +69,7 @@ TEST_F(Launch, FirstFailingCheckShowsItsMessageAndFocusesItsInput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.shown.clear();
-    CNestiqDlg dlg(nullptr, quick());
-    makeMainWindow(dlg);
-    ASSERT_TRUE(dlg.Create());
+    CNestiqDlg& dlg = openMainDialog(quick());
     typeLicence(dlg, c.licence);
     for (const auto& [id, text] : c.addresses) {
       if (*text)
@@ -95,9 +93,7 @@ TEST_F(Launch, FirstFailingCheckShowsItsMessageAndFocusesItsInput) {
 }
 
 TEST_F(Launch, CapturesTheFormAndCancelRestoresAtOnce) {
-  CNestiqDlg dlg(nullptr, quick());
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick());
   typeLicence(dlg, QString(60, QChar('x')));
   typeAddress(dlg, IDC_IPADDRESS, "192.168.1.255");  // all-ones host part is accepted
   addressInput(dlg, IDC_GATEWAY)->clear();
@@ -125,9 +121,7 @@ TEST_F(Launch, CapturesTheFormAndCancelRestoresAtOnce) {
 }
 
 TEST_F(Launch, LicenceGoesAsWindows1252AndSpacesPass) {
-  CNestiqDlg dlg(nullptr, quick());
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick());
   fillGoodForm(dlg);
   typeLicence(dlg, QString::fromUtf8("  é€日"));
   click(dlg, IDC_LAUNCH);
@@ -137,9 +131,7 @@ TEST_F(Launch, LicenceGoesAsWindows1252AndSpacesPass) {
 }
 
 TEST_F(Launch, TheNextCheckUsesTheMaskOfTheLastAcceptedLaunch) {
-  CNestiqDlg dlg(nullptr, quick());
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick());
   fillGoodForm(dlg);
   typeAddress(dlg, IDC_MASK, "255.255.0.0");
   click(dlg, IDC_LAUNCH);
@@ -155,9 +147,7 @@ TEST_F(Launch, TheNextCheckUsesTheMaskOfTheLastAcceptedLaunch) {
 }
 
 TEST_F(Launch, LaunchRightAfterCancelStartsAFreshExchange) {
-  CNestiqDlg dlg(nullptr, quick());
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick());
   fillGoodForm(dlg);
   for (int round = 0; round < 5; ++round) {
     click(dlg, IDC_LAUNCH);
@@ -181,9 +171,7 @@ TEST_F(Launch, TimeOutShowsItsMessageUnderTheApplicationName) {
   setup.timing.answerWait = 1500ms;
   setup.timeoutMs = 300;
   wnd::setApplicationName("BoxTool");
-  CNestiqDlg dlg(nullptr, setup);
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(setup);
   fillGoodForm(dlg);
   click(dlg, IDC_LAUNCH);
   ASSERT_TRUE(waitFor([&] { return !boxes.shown.empty(); }));
@@ -202,9 +190,7 @@ TEST_F(Launch, TimeOutShowsItsMessageUnderTheApplicationName) {
 // A screen reader tabbing over the busy dialog meets the captionless button
 // and the animation: each has a name, and the button says that it cancels.
 TEST_F(Launch, WhileBusyTheButtonAndTheAnimationHaveNames) {
-  CNestiqDlg dlg(nullptr, quick());
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(quick());
   const auto name = [&](int id) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control(dlg, id));
     return a ? a->text(QAccessible::Name).toStdString() : std::string("(no interface)");

@@ -41,9 +41,7 @@ TEST_P(LicenceEntry, ReachesTheRecordAsItWillBeSent) {
   const EntryCase& c = GetParam();
   ExchangeSetup setup;
   setup.timing.answerWait = std::chrono::milliseconds(200);
-  CNestiqDlg dlg(nullptr, setup);
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog(setup);
   typeAddress(dlg, IDC_IPADDRESS, "192.168.1.50");
   auto* edit = qobject_cast<QLineEdit*>(control(dlg, IDC_LICENCE));
   edit->clear();

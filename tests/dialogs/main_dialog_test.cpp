@@ -41,9 +41,7 @@ TEST_F(MainDialog, PrefillsFromTheHostSettings) {
   };
   for (const auto& c : cases) {
     setHost(c.hostIp, c.mask, c.gateway, c.dns);
-    CNestiqDlg dlg;
-    makeMainWindow(dlg);
-    ASSERT_TRUE(dlg.Create());
+    CNestiqDlg& dlg = openMainDialog();
     const std::pair<int, const char*> expected[] = {
         {IDC_IPADDRESS, c.shownBox}, {IDC_MASK, c.shownMask}, {IDC_GATEWAY, c.shownGateway}, {IDC_DNS, c.shownDns}};
     for (const auto& [id, text] : expected) {
@@ -57,9 +55,7 @@ TEST_F(MainDialog, PrefillsFromTheHostSettings) {
 
 TEST_F(MainDialog, OpensWithTheEmptyLicenceFocusedAndTheAnimationHidden) {
   setHost("192.168.1.20", "255.255.255.0", "192.168.1.1", "192.168.1.1");
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   EXPECT_EQ(window(dlg)->windowTitle(), QString::fromUtf8("Paramétrages Box"));
   EXPECT_EQ(focusedControl(dlg), control(dlg, IDC_LICENCE));
   EXPECT_TRUE(qobject_cast<QLineEdit*>(control(dlg, IDC_LICENCE))->text().isEmpty());
@@ -78,16 +74,12 @@ QStringList menuTexts(CNestiqDlg& dlg) {
 
 TEST_F(MainDialog, AboutEntryFollowsStringTable) {
   {
-    CNestiqDlg dlg;
-    makeMainWindow(dlg);
-    ASSERT_TRUE(dlg.Create());
+    CNestiqDlg& dlg = openMainDialog();
     EXPECT_EQ(menuTexts(dlg).mid(1), (QStringList{"--", "&A propos de Nestiq..."}));
   }
   {
     const ScopedStringOverride noAboutEntry(IDS_ABOUTBOX, "");
-    CNestiqDlg dlg;
-    makeMainWindow(dlg);
-    ASSERT_TRUE(dlg.Create());
+    CNestiqDlg& dlg = openMainDialog();
     EXPECT_EQ(menuTexts(dlg).size(), 1);  // only the window's own Close
     // The version button still opens the box.
     bool opened = false;
@@ -101,9 +93,7 @@ TEST_F(MainDialog, AboutEntryFollowsStringTable) {
 }
 
 TEST_F(MainDialog, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   for (unsigned command : {16u, 31u, 32u}) {
     bool opened = false;
     whenDialogShows("Version 3.2", [&](QDialog& about) {
@@ -118,9 +108,7 @@ TEST_F(MainDialog, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {
 
 TEST_F(MainDialog, AboutBoxIsModalAndLeavesTheFormAsItWas) {
   setHost("192.168.1.20", "255.255.255.0", "192.168.1.1", "192.168.1.1");
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   typeLicence(dlg, "ABC");
   bool checked = false;
   whenDialogShows("Version 3.2", [&](QDialog& about) {
@@ -155,9 +143,7 @@ TEST_F(MainDialog, EscapeCloseAndTheWindowMenuEndItAtOnce) {
 }
 
 TEST_F(MainDialog, EnterPressesTheLaunchButton) {
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   // An empty licence: Enter from an address input runs the first check.
   addressInput(dlg, IDC_MASK)->setFocus();
   QTest::keyClick(addressInput(dlg, IDC_MASK)->field(0), Qt::Key_Return);
@@ -190,9 +176,7 @@ TEST_F(MainDialog, KeypadEnterActsAsReturnInEveryDialog) {
     }
     {
       boxes.shown.clear();
-      CNestiqDlg dlg;
-      makeMainWindow(dlg);
-      ASSERT_TRUE(dlg.Create());
+      CNestiqDlg& dlg = openMainDialog();
       window(dlg)->show();
       addressInput(dlg, IDC_MASK)->field(0)->setFocus();
       press(*window(dlg));
@@ -222,9 +206,7 @@ TEST_F(MainDialog, DialogsTakeTheUsersColours) {
     ASSERT_TRUE(w) << what;
     EXPECT_EQ(w->palette().color(role), dark.color(role)) << what;
   };
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   expectDark(window(dlg), QPalette::Window, "main dialog");
   expectDark(window(dlg), QPalette::WindowText, "main dialog text");
   expectDark(control(dlg, IDC_LICENCE), QPalette::Base, "licence input");

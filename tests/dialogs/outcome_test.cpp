@@ -93,9 +93,7 @@ class Outcome : public DialogTest {
 };
 
 TEST_F(Outcome, EveryFailureStatusShowsItsTextAndCaption) {
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   struct Case {
     unsigned code;
     const char* caption;
@@ -117,9 +115,7 @@ TEST_F(Outcome, EveryFailureStatusShowsItsTextAndCaption) {
 }
 
 TEST_F(Outcome, ASecondStatusOpensItsBoxOverTheFirst) {
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   boxes.whileOpen = [&](const ShownBox& box) {
     if (box.depth == 0) {
       dlg.PostMessage(WM_EXCHANGE_STATUS, StatusBadDns, 0);
@@ -135,9 +131,7 @@ TEST_F(Outcome, ASecondStatusOpensItsBoxOverTheFirst) {
 TEST_F(Outcome, SuccessWithBothTickedWritesTheShortcutThenOpensThePage) {
   ::mkdir(desktop().c_str(), 0755);
   std::ofstream(shortcut()) << "an older shortcut, longer than the new one ...........................................";
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   answerSuccessDialog(true, true, true);
   dlg.WindowProc(WM_EXCHANGE_STATUS, StatusConfigured, 0);
   EXPECT_EQ(summary, "La Box LIC-42 a été configurée :\nIP : 192.168.1.50\nMasque : 255.255.255.0");
@@ -149,9 +143,7 @@ TEST_F(Outcome, SuccessWithBothTickedWritesTheShortcutThenOpensThePage) {
 
 TEST_F(Outcome, OkWithNothingTickedOrEscapeDoNothing) {
   ::mkdir(desktop().c_str(), 0755);
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   answerSuccessDialog(false, false, true);
   dlg.WindowProc(WM_EXCHANGE_STATUS, StatusConfigured, 0);
   answerSuccessDialog(true, true, false);  // ticked, then Escape
@@ -163,9 +155,7 @@ TEST_F(Outcome, OkWithNothingTickedOrEscapeDoNothing) {
 }
 
 TEST_F(Outcome, WithoutADesktopFolderNoFileButThePageStillOpens) {
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   answerSuccessDialog(true, true, true);
   dlg.WindowProc(WM_EXCHANGE_STATUS, StatusConfigured, 0);
   EXPECT_FALSE(exists(desktop()));
@@ -176,9 +166,7 @@ TEST_F(Outcome, ShortcutNeverFollowsALinkOrReplacesAFolder) {
   ::mkdir(desktop().c_str(), 0755);
   const std::string elsewhere = home.path().toStdString() + "/elsewhere.txt";
   ASSERT_EQ(::symlink(elsewhere.c_str(), shortcut().c_str()), 0);
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   answerSuccessDialog(true, false, true);
   dlg.WindowProc(WM_EXCHANGE_STATUS, StatusConfigured, 0);
   EXPECT_FALSE(exists(elsewhere));
@@ -196,9 +184,7 @@ TEST_F(Outcome, ShortcutNeverFollowsALinkOrReplacesAFolder) {
 // what the form makes: digits and dots. Anything else reaches neither.
 TEST_F(Outcome, AnAddressThatIsNotDigitsAndDotsOpensAndWritesNothing) {
   ::mkdir(desktop().c_str(), 0755);
-  CNestiqDlg dlg;
-  makeMainWindow(dlg);
-  ASSERT_TRUE(dlg.Create());
+  CNestiqDlg& dlg = openMainDialog();
   for (const char* ip : {"-h", "1.2.3.4 --x", "$(touch x)", ""}) {
     SCOPED_TRACE(ip);
     copyToField(BoxSettings.boxIp, ip);
