@@ -94,14 +94,14 @@ TEST_F(Launch, FirstFailingCheckShowsItsMessageAndFocusesItsInput) {
 
 TEST_F(Launch, CapturesTheFormAndCancelRestoresAtOnce) {
   CNestiqDlg& dlg = openMainDialog(quick());
-  typeLicence(dlg, QString(60, QChar('x')));
+  typeLicence(dlg, "LIC-CAPTURED");
   typeAddress(dlg, IDC_IPADDRESS, "192.168.1.255");  // all-ones host part is accepted
   addressInput(dlg, IDC_GATEWAY)->clear();
   typeAddress(dlg, IDC_GATEWAY, "10..5");               // partly filled: empty fields are 0
   click(dlg, IDC_LAUNCH);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(BoxSettings.busy);
-  EXPECT_EQ(std::string(BoxSettings.licence), std::string(49, 'x'));
+  EXPECT_STREQ(BoxSettings.licence, "LIC-CAPTURED");
   EXPECT_STREQ(BoxSettings.boxIp, "192.168.1.255");
   EXPECT_STREQ(BoxSettings.gateway, "10.0.5.0");
   EXPECT_STREQ(BoxSettings.hostIp, "192.168.1.20");

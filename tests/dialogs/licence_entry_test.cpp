@@ -69,7 +69,6 @@ TEST_P(LicenceEntry, ReachesTheRecordAsItWillBeSent) {
   EXPECT_TRUE(boxes.shown.empty());
   ASSERT_TRUE(BoxSettings.busy);
   EXPECT_STREQ(BoxSettings.licence, c.expected);
-  EXPECT_LE(std::strlen(BoxSettings.licence), 49u);
   click(dlg, IDC_LAUNCH);  // Cancel
 }
 

@@ -9,19 +9,19 @@
 
 namespace {
 
-TEST(ShippedTemplates, EachBuildsAndTheMainDialogInputsAreNamedByTheirLabels) {
+// The main dialog's names for screen readers are checked through the
+// accessibility interface in the keyboard tests.
+TEST(ShippedTemplates, EachBuildsWithAllItsControls) {
   for (int id : {IDD_ABOUTBOX, IDD_NESTIQ_DIALOG, IDD_CONFIGURED}) {
     const DialogTemplate* t = findDialogTemplate(id);
     ASSERT_NE(t, nullptr) << id;
     QDialog dialog;
     const TemplateControls built = buildTemplateDialog(dialog, *t);
     EXPECT_EQ(built.inOrder.size(), t->controls.size()) << id;
-    if (id != IDD_NESTIQ_DIALOG) continue;
-    EXPECT_EQ(built.control(IDC_LICENCE)->accessibleName(), "Licence");
-    EXPECT_EQ(built.control(IDC_IPADDRESS)->accessibleName(), "Adresse IP");
-    EXPECT_EQ(built.control(IDC_MASK)->accessibleName(), "Masque de sous-réseau");
-    EXPECT_EQ(built.control(IDC_GATEWAY)->accessibleName(), "Passerelle par défaut");
-    EXPECT_EQ(built.control(IDC_DNS)->accessibleName(), "Serveur DNS");
+    for (const ControlTemplate& row : t->controls)
+      if (row.id != IDC_STATIC_NONE) {
+        EXPECT_NE(built.control(row.id), nullptr) << id << ": control " << row.id;
+      }
   }
 }
 

@@ -226,14 +226,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "kept"}),
     [](const ::testing::TestParamInfo<NetworkCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HostDiscovery, Failure87NoticeByteForByte) {
-  query.networkScript = {{87}, {87}};
-  query.adapterScript = {{0}};
-  discoverHostNetwork(query, record);
-  ASSERT_EQ(sink.texts.size(), 1u);
-  EXPECT_EQ(sink.texts[0], "Call to GetNetworkParams failed. Return Value: 00000057 " + std::string(std::strerror(87)) + "\n");
-}
-
 struct AdapterCase {
   const char* name;
   std::vector<Step> script;

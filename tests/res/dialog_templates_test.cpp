@@ -86,58 +86,74 @@ TEST(DialogTemplates, ControlsInTemplateOrder) {
   EXPECT_EQ(ids(IDD_CONFIGURED), (std::vector<int>{1, 1009, 1010, 1011}));
 }
 
-struct RowCase {
-  int dialogId;
-  std::size_t index;  // position in template order
-  ControlTemplate expected;
-};
+// Layout properties that a mistyped number breaks, checked from the rows
+// themselves rather than against a copy of them.
+bool overlap(const ControlTemplate& a, const ControlTemplate& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool inside(const ControlTemplate& inner, const ControlTemplate& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+bool isGroup(const ControlTemplate& c) {
+  return std::string(c.windowClass) == "BUTTON" && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+bool isInput(const ControlTemplate& c) {
+  return std::string(c.windowClass) == "EDIT" || std::string(c.windowClass) == "SysIPAddress32";
+}
 
-TEST(DialogTemplates, RowsFieldByField) {
-  const RowCase cases[] = {
-      {IDD_ABOUTBOX, 0, {-1, "STATIC", "", 135, 0, 0, 100, 33, WS_CHILD | WS_VISIBLE | SS_BITMAP}},
-      {IDD_NESTIQ_DIALOG, 0,
-       {1006, "EDIT", "", 0, 62, 13, 102, 13,
-        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL}},
-      {IDD_NESTIQ_DIALOG, 4,
-       {1013, "SysIPAddress32", "IPAddress1", 0, 89, 72, 75, 13, WS_CHILD | WS_VISIBLE | WS_TABSTOP}},
-      {IDD_NESTIQ_DIALOG, 5,
-       {1004, "BUTTON", "Lancer", 0, 5, 88, 133, 29, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON}},
-      {IDD_NESTIQ_DIALOG, 7,
-       {1000, "BUTTON", "Configuration", 0, 2, 0, 166, 120, WS_CHILD | WS_VISIBLE | BS_GROUPBOX}},
-      {IDD_NESTIQ_DIALOG, 8,
-       {-1, "STATIC", "Adresse IP : ", 0, 8, 27, 42, 13,
-        WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_CENTERIMAGE}},
-      {IDD_NESTIQ_DIALOG, 9,
-       {-1, "STATIC", "Masque de sous-réseau :", 0, 8, 43, 81, 13,
-        WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_CENTERIMAGE}},
-      {IDD_NESTIQ_DIALOG, 10,
-       {1003, "SysAnimate32", "Animate1", 0, 60, 91, 24, 24, WS_CHILD | WS_VISIBLE | WS_TABSTOP}},
-      {IDD_NESTIQ_DIALOG, 11,
-       {-1, "STATIC", "Licence : ", 0, 8, 13, 54, 13,
-        WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_CENTERIMAGE}},
-      {IDD_NESTIQ_DIALOG, 12,
-       {-1, "STATIC", "Passerelle par défaut :", 0, 8, 58, 76, 13,
-        WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_CENTERIMAGE}},
-      {IDD_CONFIGURED, 1,
-       {1009, "STATIC", "", 0, 7, 7, 133, 40, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | SS_LEFT}},
-      {IDD_CONFIGURED, 3,
-       {1011, "BUTTON", "Lancer l'administration de la box", 0, 7, 62, 133, 12,
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX}},
-  };
-  for (const RowCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "dialog " << c.dialogId << " row " << c.index + 1);
-    ASSERT_LT(c.index, dialog(c.dialogId).controls.size());
-    const ControlTemplate& got = dialog(c.dialogId).controls[c.index];
-    EXPECT_EQ(got.id, c.expected.id);
-    EXPECT_STREQ(got.windowClass, c.expected.windowClass);
-    EXPECT_STREQ(got.text, c.expected.text);
-    EXPECT_EQ(got.textResource, c.expected.textResource);
-    EXPECT_EQ(got.x, c.expected.x);
-    EXPECT_EQ(got.y, c.expected.y);
-    EXPECT_EQ(got.w, c.expected.w);
-    EXPECT_EQ(got.h, c.expected.h);
-    EXPECT_EQ(got.style, c.expected.style);
+TEST(DialogTemplates, EveryControlFitsItsDialogAndNoneCoversAnother) {
+  for (int id : {IDD_ABOUTBOX, IDD_NESTIQ_DIALOG, IDD_CONFIGURED}) {
+    const DialogTemplate& d = dialog(id);
+    for (std::size_t i = 0; i < d.controls.size(); ++i) {
+      const ControlTemplate& a = d.controls[i];
+      SCOPED_TRACE(testing::Message() << "dialog " << id << " row " << i + 1 << " (" << a.text << ")");
+      EXPECT_GT(a.w, 0);
+      EXPECT_GT(a.h, 0);
+      // The About box's picture is drawn at its own size, over the edges.
+      if (id != IDD_ABOUTBOX) {
+        EXPECT_GE(a.x, 0);
+        EXPECT_GE(a.y, 0);
+        EXPECT_LE(a.x + a.w, d.w);
+        EXPECT_LE(a.y + a.h, d.h);
+      }
+      for (std::size_t j = i + 1; j < d.controls.size(); ++j) {
+        const ControlTemplate& b = d.controls[j];
+        const bool grouped = isGroup(a) || isGroup(b);
+        const bool animationOnButton = (a.id == IDC_LAUNCH && b.id == IDC_BUSY_ANIMATION) ||
+                                       (a.id == IDC_BUSY_ANIMATION && b.id == IDC_LAUNCH);
+        if (isGroup(a)) {
+          EXPECT_TRUE(inside(b, a)) << "row " << j + 1 << " (" << b.text << ") leaves the group";
+        }
+        if (isGroup(b)) {
+          EXPECT_TRUE(inside(a, b)) << "it leaves the group";
+        }
+        if (!grouped && !animationOnButton) {
+          EXPECT_FALSE(overlap(a, b)) << "row " << j + 1 << " (" << b.text << ")";
+        }
+      }
+    }
   }
+}
+
+TEST(DialogTemplates, EachMainDialogLabelSitsLeftOfItsInputOnOneRow) {
+  const DialogTemplate& d = dialog(IDD_NESTIQ_DIALOG);
+  int labels = 0;
+  for (const ControlTemplate& label : d.controls) {
+    const std::string text = label.text;
+    if (std::string(label.windowClass) != "STATIC" || text.empty()) continue;
+    ++labels;
+    SCOPED_TRACE(text);
+    int inputs = 0;
+    for (const ControlTemplate& input : d.controls) {
+      if (!isInput(input) || std::abs(input.y - label.y) > 1) continue;
+      ++inputs;
+      EXPECT_LE(label.x + label.w, input.x);
+      EXPECT_EQ(label.h, input.h);
+    }
+    EXPECT_EQ(inputs, 1);
+  }
+  EXPECT_EQ(labels, 5);
 }
 
 TEST(DialogTemplates, MainDialogTabOrderAndNoMnemonics) {

@@ -24,19 +24,7 @@ TEST(FormCapture, WritesAddressesAndLicence) {
   EXPECT_STREQ(s.hostIp, "192.168.1.20");
 }
 
-TEST(FormCapture, KeepsAtMostFortyNineCharacters) {
-  BoxSettingsRecord s{};
-  captureForm(form(std::string(60, 'x') ), s);
-  EXPECT_EQ(std::string(s.licence), std::string(49, 'x'));
-  captureForm(form("short"), s);
-  EXPECT_STREQ(s.licence, "short");
-}
-
-TEST(FormCapture, StopsAtATypedNul) {
-  BoxSettingsRecord s{};
-  captureForm(form(std::string("AB\0CD", 5)), s);
-  EXPECT_STREQ(s.licence, "AB");
-}
+// The licence's length, NUL and code page: licence_input_test.cpp.
 
 TEST(Windows1252, ConvertsAndReplacesOutsiders) {
   EXPECT_EQ(toWindows1252(u"Clé 1€"), "Cl\xE9 1\x80");
