@@ -133,7 +133,7 @@ Judgement judgeProfile(const Reading& reading, long profile, const Packet& packe
   if (packet.inbound) {
     if (!state->blockAllInbound)
       return {{A::Unknown, "whether the " + name + " blocks all incoming connections was not read"}, {}};
-    if (*state->blockAllInbound) return {{A::Blocked, "the " + name + " blocks all incoming connections"}, {}};
+    if (*state->blockAllInbound) return {{A::Blocked, "the " + name + " blocks all incoming connections"}, {}, true};
   }
   if (!reading.rulesRead) return {{A::Unknown, "the firewall's rules could not be read: " + reading.rulesFailure}, {}};
 

@@ -66,6 +66,7 @@ struct Packet {
 struct Judgement {
   FirewallJudgement judgement;
   std::string blockRule;  // the block rule that decided it, "" when none
+  bool blockAll = false;  // the profile blocks all incoming connections
 };
 
 // Whether port (a number) is among ports as a rule writes them; nullopt when
