@@ -148,7 +148,7 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
                          " (pid " + std::to_string(*d.port.pid) + "): close that program, or: kill " +
                          std::to_string(*d.port.pid));
     else
-      problems.push_back("TCP port 9999 is held by a process of another user: sudo nestiq-cli doctor names it");
+      problems.push_back("TCP port 9999 is held by " + d.port.unseen);
   }
   if (d.cardsListed) {
     bool anyBroadcast = false;

@@ -29,6 +29,8 @@ struct DoctorPort {
   bool free = true;
   std::optional<int> pid;
   std::string name;
+  // When held by a process not seen: who it may be and how to name it.
+  std::string unseen = "a process of another user: sudo nestiq-cli doctor names it";
 };
 
 // Which tool wrote the rules, for the command that fixes them.

@@ -176,9 +176,9 @@ Judgement judgeCard(const Reading& reading, const CardNetwork& card, const Packe
   for (long profile : {PRIVATE, DOMAIN})
     if (judgeProfile(reading, profile, packet).judgement.answer != first.judgement.answer)
       return {{FirewallAnswer::Unknown, unknownCategory}, {}};
-  if (first.judgement.answer == FirewallAnswer::Unknown) return first;
   Judgement j = first;
-  j.judgement.why = unknownCategory + ", and every profile gives the same; Public: " + first.judgement.why;
+  if (first.judgement.answer == FirewallAnswer::Unknown) j.judgement.why = unknownCategory + "; " + first.judgement.why;
+  else j.judgement.why = unknownCategory + ", and every profile gives the same; Public: " + first.judgement.why;
   return j;
 }
 

@@ -25,6 +25,7 @@ class Com {
   Com(const Com&) = delete;
   Com& operator=(const Com&) = delete;
   T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
   T** put() { return &p_; }
   void** putVoid() { return reinterpret_cast<void**>(&p_); }
   explicit operator bool() const { return p_ != nullptr; }
@@ -63,13 +64,34 @@ class ComScope {
   HRESULT hr_;  // RPC_E_CHANGED_MODE: already set up otherwise, usable all the same
 };
 
+// Wine answers some of these S_OK without writing anything: only a value
+// the call wrote counts, never the one it started from.
+constexpr VARIANT_BOOL UNWRITTEN_BOOL = 0x5a5a;
+const auto UNWRITTEN_ACTION = static_cast<NET_FW_ACTION>(-1);
+
+std::optional<bool> answered(HRESULT hr, VARIANT_BOOL b) {
+  if (FAILED(hr) || (b != VARIANT_TRUE && b != VARIANT_FALSE)) return std::nullopt;
+  return b == VARIANT_TRUE;
+}
+
+std::optional<bool> allows(HRESULT hr, NET_FW_ACTION a) {
+  if (FAILED(hr) || (a != NET_FW_ACTION_ALLOW && a != NET_FW_ACTION_BLOCK)) return std::nullopt;
+  return a == NET_FW_ACTION_ALLOW;
+}
+
 void readProfile(INetFwPolicy2& policy, NET_FW_PROFILE_TYPE2 type, winfw::ProfileState& state) {
-  VARIANT_BOOL b = VARIANT_FALSE;
-  if (SUCCEEDED(policy.get_FirewallEnabled(type, &b))) state.enabled = b != VARIANT_FALSE;
-  if (SUCCEEDED(policy.get_BlockAllInboundTraffic(type, &b))) state.blockAllInbound = b != VARIANT_FALSE;
-  NET_FW_ACTION action = NET_FW_ACTION_BLOCK;
-  if (SUCCEEDED(policy.get_DefaultInboundAction(type, &action))) state.inboundAllow = action == NET_FW_ACTION_ALLOW;
-  if (SUCCEEDED(policy.get_DefaultOutboundAction(type, &action))) state.outboundAllow = action == NET_FW_ACTION_ALLOW;
+  VARIANT_BOOL b = UNWRITTEN_BOOL;
+  HRESULT hr = policy.get_FirewallEnabled(type, &b);
+  state.enabled = answered(hr, b);
+  b = UNWRITTEN_BOOL;
+  hr = policy.get_BlockAllInboundTraffic(type, &b);
+  state.blockAllInbound = answered(hr, b);
+  NET_FW_ACTION action = UNWRITTEN_ACTION;
+  hr = policy.get_DefaultInboundAction(type, &action);
+  state.inboundAllow = allows(hr, action);
+  action = UNWRITTEN_ACTION;
+  hr = policy.get_DefaultOutboundAction(type, &action);
+  state.outboundAllow = allows(hr, action);
 }
 
 // A text property; "" when it is not set (or cannot be read: the judge
@@ -109,17 +131,21 @@ std::string narrowing(INetFwRule& rule) {
 // One rule; false when a property the judge needs did not answer.
 bool readRule(INetFwRule& rule, winfw::Rule& out) {
   if (const auto name = textOf(rule, &INetFwRule::get_Name)) out.name = *name;
-  VARIANT_BOOL enabled = VARIANT_FALSE;
-  NET_FW_RULE_DIRECTION direction = NET_FW_RULE_DIR_IN;
-  NET_FW_ACTION action = NET_FW_ACTION_BLOCK;
-  LONG profiles = 0, protocol = 0;
-  if (FAILED(rule.get_Enabled(&enabled)) || FAILED(rule.get_Direction(&direction)) ||
-      FAILED(rule.get_Action(&action)) || FAILED(rule.get_Profiles(&profiles)) ||
-      FAILED(rule.get_Protocol(&protocol)))
+  VARIANT_BOOL enabled = UNWRITTEN_BOOL;
+  auto direction = static_cast<NET_FW_RULE_DIRECTION>(0);
+  NET_FW_ACTION action = UNWRITTEN_ACTION;
+  LONG profiles = 0, protocol = -1;
+  const HRESULT hrEnabled = rule.get_Enabled(&enabled);
+  const HRESULT hrAction = rule.get_Action(&action);
+  const auto isEnabled = answered(hrEnabled, enabled);
+  const auto isAllow = allows(hrAction, action);
+  if (!isEnabled || !isAllow || FAILED(rule.get_Direction(&direction)) ||
+      (direction != NET_FW_RULE_DIR_IN && direction != NET_FW_RULE_DIR_OUT) || FAILED(rule.get_Profiles(&profiles)) ||
+      profiles == 0 || FAILED(rule.get_Protocol(&protocol)) || protocol < 0)
     return false;
-  out.enabled = enabled != VARIANT_FALSE;
+  out.enabled = *isEnabled;
   out.inbound = direction == NET_FW_RULE_DIR_IN;
-  out.allow = action == NET_FW_ACTION_ALLOW;
+  out.allow = *isAllow;
   out.profiles = profiles;
   out.protocol = static_cast<int>(protocol);
   const auto local = textOf(rule, &INetFwRule::get_LocalPorts);
@@ -170,7 +196,7 @@ long profileOf(NLM_NETWORK_CATEGORY category) {
     case NLM_NETWORK_CATEGORY_PRIVATE: return winfw::PRIVATE;
     case NLM_NETWORK_CATEGORY_DOMAIN_AUTHENTICATED: return winfw::DOMAIN;
   }
-  return 0;
+  return 0;  // not a category
 }
 
 void readNetworks(winfw::Reading& reading) {
@@ -189,7 +215,7 @@ void readNetworks(winfw::Reading& reading) {
     if (FAILED(hr)) return void(reading.networksFailure = hresultText("the network list", hr));
     GUID adapter{};
     Com<INetwork> network;
-    NLM_NETWORK_CATEGORY category = NLM_NETWORK_CATEGORY_PUBLIC;
+    auto category = static_cast<NLM_NETWORK_CATEGORY>(-1);  // left so when the call writes nothing
     if (FAILED(connection->GetAdapterId(&adapter)) || FAILED(connection->GetNetwork(network.put())) || !network ||
         FAILED(network->GetCategory(&category)))
       continue;  // that card's category stays unknown

@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
              "category of its network is not known (not among the connected networks)"},
         Case{"category_unknown_profiles_agree", defaults({byProgram}), unlistedCard, in, A::Open,
              "every profile gives the same"},
+        Case{"category_unknown_nothing_read",
+             edited(defaults(), [](winfw::Reading& r) { r.domain = r.privateProfile = r.publicProfile = {}; }),
+             unlistedCard, in, A::Unknown, "not among the connected networks); whether the firewall is on"},
         Case{"categories_not_read",
              edited(defaults(), [](winfw::Reading& r) { r.networksRead = false; r.adapterProfiles.clear();
                                                        r.networksFailure = "no network list"; r.publicProfile.enabled = false; }),
