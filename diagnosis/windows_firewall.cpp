@@ -55,7 +55,7 @@ bool programMatches(const std::string& application, const std::string& program) 
 Tri applies(const Rule& r, long profile, const Packet& p) {
   if (!r.enabled || r.inbound != p.inbound || (r.profiles & profile) == 0) return Tri::No;
   if (r.protocol != 256 && r.protocol != p.protocol) return Tri::No;
-  if (!programMatches(r.application, p.program)) return Tri::No;
+  if (!programMatches(r.application, p.program) || !r.boundTo.empty()) return Tri::No;
   // The exchange's own port is fixed; the other side's is not known.
   const std::string& ours = p.inbound ? r.localPorts : r.remotePorts;
   const std::string& theirs = p.inbound ? r.remotePorts : r.localPorts;

@@ -35,6 +35,9 @@ struct Rule {
   std::string localPorts;   // "", "*" or "Any": any; else numbers, ranges, keywords, comma-separated
   std::string remotePorts;  // the same
   std::string application;  // "" any program; else its full path
+  // A packaged app or a named service the rule is for: never a plain program
+  // such as nestiq.exe, whatever its ports ("" none).
+  std::string boundTo;
   std::string narrowedBy;   // a condition not judged ("remote addresses 10.0.0.0/8"); "" none
 };
 

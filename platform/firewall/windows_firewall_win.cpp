@@ -96,8 +96,8 @@ void readProfile(INetFwPolicy2& policy, NET_FW_PROFILE_TYPE2 type, winfw::Profil
 
 // A text property; "" when it is not set (or cannot be read: the judge
 // then takes it as any, except the conditions checked in narrowing()).
-template <typename Getter>
-std::optional<std::string> textOf(INetFwRule& rule, Getter getter) {
+template <typename Rule, typename Getter>
+std::optional<std::string> textOf(Rule& rule, Getter getter) {
   Bstr value;
   if (FAILED((rule.*getter)(value.put()))) return std::nullopt;
   return value.text();
@@ -124,7 +124,25 @@ std::string narrowing(INetFwRule& rule) {
   if (chosen) return "chosen interfaces";
   const auto service = textOf(rule, &INetFwRule::get_ServiceName);
   if (!service) return "a service that could not be read";
-  if (!service->empty() && *service != "*") return "service " + *service;
+  if (*service == "*") return "services only";
+  Com<INetFwRule3> rule3;  // Windows 8 and later: users and packaged apps
+  if (SUCCEEDED(rule.QueryInterface(IID_INetFwRule3, rule3.putVoid())) && rule3) {
+    const auto users = textOf(*rule3, &INetFwRule3::get_LocalUserAuthorizedList);
+    if (!users) return "users that could not be read";
+    if (!users->empty()) return "users " + *users;
+  }
+  return {};
+}
+
+// The packaged app or named service the rule is for, "" when none.
+std::string boundTo(INetFwRule& rule) {
+  const auto service = textOf(rule, &INetFwRule::get_ServiceName);
+  if (service && !service->empty() && *service != "*") return "service " + *service;
+  Com<INetFwRule3> rule3;
+  if (SUCCEEDED(rule.QueryInterface(IID_INetFwRule3, rule3.putVoid())) && rule3) {
+    const auto package = textOf(*rule3, &INetFwRule3::get_LocalAppPackageId);
+    if (package && !package->empty()) return "app package " + *package;
+  }
   return {};
 }
 
@@ -155,7 +173,10 @@ bool readRule(INetFwRule& rule, winfw::Rule& out) {
   out.localPorts = *local;
   out.remotePorts = *remote;
   out.application = *application;
-  if (out.enabled) out.narrowedBy = narrowing(rule);
+  if (out.enabled) {
+    out.boundTo = boundTo(rule);
+    if (out.boundTo.empty()) out.narrowedBy = narrowing(rule);
+  }
   return true;
 }
 

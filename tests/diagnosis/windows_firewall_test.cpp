@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
              A::Blocked, "default inbound"},
         Case{"rule_other_profile", defaults({with(byProgram, [](Rule& r) { r.profiles = winfw::DOMAIN | winfw::PUBLIC; })}),
              privateCard, in, A::Blocked, "default inbound action block of the Private profile"},
+        Case{"rule_of_an_app_package", defaults({with(allowPorts("Store app", "", 256), [](Rule& r) { r.boundTo = "app package S-1-15-2-1"; })}),
+             privateCard, in, A::Blocked, "default inbound"},
         Case{"rule_other_direction", defaults({with(byProgram, [](Rule& r) { r.inbound = false; })}), privateCard, in,
              A::Blocked, "default inbound"},
         // Block wins, in any order.
