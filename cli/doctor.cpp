@@ -37,8 +37,21 @@ std::string chainAt(const nft::Ruleset& ruleset, const std::string& hook) {
   return {};
 }
 
+// Windows: one command, at an administrator's prompt.
+std::string netshFix(const std::string& blockRule, const char* allow) {
+  if (!blockRule.empty())
+    return "turn that rule off, as administrator: netsh advfirewall firewall set rule name=\"" + blockRule +
+           "\" new enable=no";
+  return std::string("as administrator: netsh advfirewall firewall add rule ") + allow;
+}
+
 std::string inboundFix(const DoctorFirewall& f) {
   switch (f.tool) {
+    case FirewallTool::WindowsFirewall:
+      if (f.inboundAllBlocked)
+        return "untick \"Blocks all incoming connections\" for that network in Windows Security, Firewall & "
+               "network protection";
+      return netshFix(f.inboundBlockRule, "name=\"Nestiq\" dir=in action=allow protocol=TCP localport=9999");
     case FirewallTool::Ufw: return "sudo ufw allow nestiq";
     case FirewallTool::Firewalld:
       return "sudo firewall-cmd --add-service=nestiq --permanent && sudo firewall-cmd --reload";
@@ -49,6 +62,8 @@ std::string inboundFix(const DoctorFirewall& f) {
 }
 
 std::string outboundFix(const DoctorFirewall& f) {
+  if (f.tool == FirewallTool::WindowsFirewall)
+    return netshFix(f.outboundBlockRule, "name=\"Nestiq broadcast\" dir=out action=allow protocol=UDP remoteport=9999");
   if (f.tool == FirewallTool::Ufw) return "sudo ufw allow out 9999/udp";
   return "sudo nft insert rule " + (f.outboundChain.empty() ? std::string("inet filter output") : f.outboundChain) +
          " udp dport 9999 accept";
@@ -95,6 +110,30 @@ DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::v
   return f;
 }
 
+DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards) {
+  DoctorFirewall f;
+  f.tool = FirewallTool::WindowsFirewall;
+  std::vector<winfw::CardNetwork> judged = cards;
+  if (judged.empty()) judged.push_back({});
+  std::optional<winfw::Judgement> in, out;
+  auto keep = [](std::optional<winfw::Judgement>& worst, winfw::Judgement j, const std::string& where) {
+    j.judgement.why = where + j.judgement.why;
+    if (!worst || severity(j.judgement.answer) > severity(worst->judgement.answer)) worst = std::move(j);
+  };
+  for (const winfw::CardNetwork& card : judged)
+    for (const char* program : {"nestiq.exe", "nestiq-cli.exe"}) {
+      const std::string where = (card.card.empty() ? std::string() : card.card + ", ") + program + ": ";
+      keep(in, winfw::judgeCard(reading, card, {true, 6, 9999, program}), where);
+      keep(out, winfw::judgeCard(reading, card, {false, 17, 9999, program}), where);
+    }
+  f.inbound = in->judgement;
+  f.outbound = out->judgement;
+  f.inboundBlockRule = in->blockRule;
+  f.inboundAllBlocked = in->blockAll;
+  f.outboundBlockRule = out->blockRule;
+  return f;
+}
+
 std::vector<std::string> doctorProblems(const DoctorFindings& d) {
   std::vector<std::string> problems;
   if (d.firewall.inbound.answer == FirewallAnswer::Blocked)
@@ -109,7 +148,7 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
                          " (pid " + std::to_string(*d.port.pid) + "): close that program, or: kill " +
                          std::to_string(*d.port.pid));
     else
-      problems.push_back("TCP port 9999 is held by a process of another user: sudo nestiq-cli doctor names it");
+      problems.push_back("TCP port 9999 is held by " + d.port.unseen);
   }
   if (d.cardsListed) {
     bool anyBroadcast = false;

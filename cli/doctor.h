@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diagnosis/firewall_judge.h"
+#include "diagnosis/windows_firewall.h"
 #include "platform/host/card_kind.h"
 
 namespace cli {
@@ -28,10 +29,12 @@ struct DoctorPort {
   bool free = true;
   std::optional<int> pid;
   std::string name;
+  // When held by a process not seen: who it may be and how to name it.
+  std::string unseen = "a process of another user: sudo nestiq-cli doctor names it";
 };
 
 // Which tool wrote the rules, for the command that fixes them.
-enum class FirewallTool { None, Ufw, Firewalld, Nftables };
+enum class FirewallTool { None, Ufw, Firewalld, Nftables, WindowsFirewall };
 
 struct DoctorFirewall {
   FirewallJudgement inbound;   // TCP 9999, the box's answer
@@ -39,6 +42,9 @@ struct DoctorFirewall {
   FirewallTool tool = FirewallTool::None;
   // Plain nftables: where an accept rule would go ("inet filter input").
   std::string inboundChain, outboundChain;
+  // Windows: the block rule that decided, to be turned off ("" when none).
+  std::string inboundBlockRule, outboundBlockRule;
+  bool inboundAllBlocked = false;  // the profile blocks all incoming connections
 };
 
 struct DoctorFindings {
@@ -54,6 +60,11 @@ FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements);
 // The firewall for the exchange from a reading of the rule set, judged on
 // each card the broadcast leaves by (the packet's card unknown when none).
 DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<DoctorCard>& cards);
+
+// The same from Windows Firewall, for each of the two programs that run the
+// exchange (nestiq.exe and nestiq-cli.exe): a rule for one does not let the
+// other through. cards: those the broadcast leaves by.
+DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards);
 
 // Each problem in plain English with the one command or setting that fixes it.
 std::vector<std::string> doctorProblems(const DoctorFindings& findings);

@@ -21,6 +21,7 @@ struct NetworkCard {
   bool up = false;                // administratively (Linux), operationally (Windows)
   bool carrier = false;           // a link is present
   bool carriesBroadcast = false;  // each broadcast leaves by this card
+  std::string adapterId;          // Windows: the adapter's "{GUID}", as its network list names it; "" elsewhere
 };
 
 // Every card in the order the broadcast goes out in; nullopt when the cards

@@ -20,7 +20,7 @@ std::optional<std::vector<NetworkCard>> systemNetworkCards() {
   if (describeCards(described) != 0) return std::nullopt;
   std::vector<NetworkCard> cards;
   for (const CardDescription& c : described)
-    cards.push_back({c.index, c.name, c.kind, c.address, c.prefix, c.up, c.carrier, c.broadcast});
+    cards.push_back({c.index, c.name, c.kind, c.address, c.prefix, c.up, c.carrier, c.broadcast, {}});
   return cards;
 }
 

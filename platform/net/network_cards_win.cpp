@@ -44,6 +44,7 @@ std::optional<std::vector<NetworkCard>> systemNetworkCards() {
     NetworkCard card;
     card.index = a->IfIndex;
     card.name = utf8FromWide(a->FriendlyName);
+    if (a->AdapterName) card.adapterId = a->AdapterName;
     card.kind = kindOf(*a);
     card.up = a->OperStatus == IfOperStatusUp;
     card.carrier = card.up;

@@ -1,8 +1,8 @@
 #pragma once
-// Whether another device already answers at an IPv4 address on a card:
-// one UDP datagram to its discard port makes the kernel resolve the
-// address, then the neighbour table tells who answered. No raw socket, no
-// root, nothing that carries a licence.
+// Whether another device already answers at an IPv4 address on a card.
+// Linux: one UDP datagram to its discard port makes the kernel resolve the
+// address, then the neighbour table tells who answered. Windows: SendARP.
+// No raw socket, no administrator, nothing that carries a licence.
 #include <chrono>
 #include <cstdint>
 #include <optional>

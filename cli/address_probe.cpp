@@ -1,3 +1,5 @@
+// The address check on the platform's probe (a UDP datagram and the
+// neighbour table on Linux, SendARP on Windows).
 #include "cli/address_check.h"
 #include "platform/probe/address_probe.h"
 
