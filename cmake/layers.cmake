@@ -56,7 +56,7 @@ function(nestiq_check_plain_includes)
   endforeach()
   # Headers of these folders that no source names (constants, interfaces).
   file(GLOB extra CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/exchange/*.h ${PROJECT_SOURCE_DIR}/settings/box_settings.h
-       ${PROJECT_SOURCE_DIR}/settings/dotted_quad.h ${PROJECT_SOURCE_DIR}/ui/control_ids.h)
+       ${PROJECT_SOURCE_DIR}/settings/dotted_quad.h ${PROJECT_SOURCE_DIR}/res/resource_ids.h)
   list(APPEND files ${extra})
   list(REMOVE_DUPLICATES files)
   set(stamp ${CMAKE_BINARY_DIR}/layers.checked)

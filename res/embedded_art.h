@@ -4,7 +4,7 @@
 #include <span>
 
 namespace embedded_art {
-std::span<const std::uint8_t> icon128();
-std::span<const std::uint8_t> clip129();
-std::span<const std::uint8_t> bitmap135();
+std::span<const std::uint8_t> mainIcon();
+std::span<const std::uint8_t> busyClip();
+std::span<const std::uint8_t> aboutBitmap();
 }  // namespace embedded_art

@@ -1,6 +1,7 @@
 #include "res/resources.h"
 
 #include "res/embedded_art.h"
+#include "res/resource_ids.h"
 
 namespace {
 
@@ -21,13 +22,13 @@ constexpr StringRow strings[] = {
 std::span<const std::uint8_t> resourceData(ResourceType type, int id) {
   switch (type) {
     case ResourceType::Icon:
-      if (id == 128) return embedded_art::icon128();
+      if (id == IDR_MAINFRAME) return embedded_art::mainIcon();
       break;
     case ResourceType::Clip:
-      if (id == 129) return embedded_art::clip129();
+      if (id == IDR_BUSY_CLIP) return embedded_art::busyClip();
       break;
     case ResourceType::Bitmap:
-      if (id == 135) return embedded_art::bitmap135();
+      if (id == IDB_ABOUT) return embedded_art::aboutBitmap();
       break;
   }
   return {};

@@ -1,6 +1,6 @@
 #include "ui/about_dlg.h"
 
-#include "ui/control_ids.h"
+#include "res/resource_ids.h"
 
 CAboutDlg::CAboutDlg(wnd::Dialog* owner) : wnd::Dialog(IDD_ABOUTBOX, owner) {}
 

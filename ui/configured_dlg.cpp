@@ -1,6 +1,6 @@
 #include "ui/configured_dlg.h"
 
-#include "ui/control_ids.h"
+#include "res/resource_ids.h"
 
 CConfiguredDlg::CConfiguredDlg(wnd::Dialog* owner) : wnd::Dialog(IDD_CONFIGURED, owner) {}
 

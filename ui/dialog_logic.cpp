@@ -1,7 +1,7 @@
 #include "ui/dialog_logic.h"
 
+#include "res/resource_ids.h"
 #include "settings/dotted_quad.h"
-#include "ui/control_ids.h"
 
 PrefillValues prefillValues(const BoxSettingsRecord& s) {
   const std::uint32_t host = parseDottedQuad(s.hostIp);

@@ -1,7 +1,7 @@
 #include "ui/launch_validation.h"
 
+#include "res/resource_ids.h"
 #include "settings/dotted_quad.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "platform/shell/shell.h"
 #include "platform/wnd/app.h"
 #include "platform/wnd/platform.h"
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "ui/about_dlg.h"
 #include "ui/configured_dlg.h"
-#include "ui/control_ids.h"
 #include "ui/desktop_shortcut.h"
 #include "ui/dialog_logic.h"
 #include "ui/form_capture.h"
@@ -59,7 +59,7 @@ struct CNestiqDlg::ExchangeRun {
 };
 
 CNestiqDlg::CNestiqDlg(wnd::Dialog* owner, ExchangeSetup setup)
-    : wnd::Dialog(IDD_NESTIQ_DIALOG, owner), m_hIcon(IDR_MAINFRAME), setup_(setup) {}
+    : wnd::Dialog(IDD_NESTIQ_DIALOG, owner), m_iconId(IDR_MAINFRAME), setup_(setup) {}
 
 CNestiqDlg::~CNestiqDlg() { DestroyWindow(); }
 
@@ -101,8 +101,8 @@ bool CNestiqDlg::OnInitDialog() {
     }
   }
 
-  SetIcon(m_hIcon, true);
-  SetIcon(m_hIcon, false);
+  SetIcon(m_iconId, true);
+  SetIcon(m_iconId, false);
 
   m_animBusy.Open(IDR_BUSY_CLIP);
   m_animBusy.ShowWindow(wnd::SW_HIDE);
@@ -128,7 +128,7 @@ void CNestiqDlg::OnPaint() {
     Default();
     return;
   }
-  h->paintMinimisedIcon(m_hIcon, [](int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
+  h->paintMinimisedIcon(m_iconId, [](int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
     const IconPosition at = minimisedIconPosition(clientWidth, clientHeight, iconWidth, iconHeight);
     return wnd::Point{at.x, at.y};
   });
@@ -137,7 +137,7 @@ void CNestiqDlg::OnPaint() {
 // The picture shown while the minimised window is dragged.
 wnd::LRESULT CNestiqDlg::OnQueryDragIcon() {
   wnd::WindowHost* h = host();
-  return h ? h->iconHandle(m_hIcon) : 0;
+  return h ? h->iconHandle(m_iconId) : 0;
 }
 
 void CNestiqDlg::OnVersionButton() {

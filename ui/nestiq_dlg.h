@@ -37,7 +37,7 @@ class CNestiqDlg : public wnd::Dialog {
   wnd::Button m_btnLaunch;
   wnd::AnimateCtrl m_animBusy;
   std::string m_strLicence;  // UTF-8 as typed
-  int m_hIcon;               // the icon resource, shared, never released
+  int m_iconId;              // the icon's resource number; the icon itself is shared, never released
 
   bool OnInitDialog() override;
   void OnSysCommand(unsigned commandId, wnd::LPARAM lParam);

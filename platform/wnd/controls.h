@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wnd/windows_aw_undef.h"  // SetWindowText, GetWindowText
+
 namespace wnd {
 
 class Dialog;

@@ -7,6 +7,7 @@
 #include "platform/wnd/controls.h"
 #include "platform/wnd/message_map.h"
 #include "platform/wnd/window_host.h"
+#include "platform/wnd/windows_aw_undef.h"  // MessageBox, PostMessage, SetWindowText
 
 namespace wnd {
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/wnd/windows_aw_undef.h"  // LoadString
+
 namespace wnd {
 
 class App;

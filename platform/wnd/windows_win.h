@@ -1,9 +1,10 @@
 #pragma once
-// windows.h for the framework's Win32 files. The framework's own names come
-// first: windows.h turns several of them into macros (WM_PAINT, IDOK,
-// LOWORD...) and others into their A/W forms (MessageBox, LoadString,
-// PostMessage, SetWindowText, GetWindowText), which are undone here, so the
-// Win32 files call the W functions by their full names.
+// windows.h for the framework's Win32 files. windows.h turns several of the
+// framework's names into macros: WM_PAINT, IDOK, LOWORD... (same values;
+// messages.h sets them aside while it declares its own) and MessageBox,
+// LoadString, PostMessage, SetWindowText, GetWindowText into their A/W forms,
+// which windows_aw_undef.h undoes, so the Win32 files call the W functions by
+// their full names.
 #include "platform/wnd/app.h"
 #include "platform/wnd/dialog.h"
 #include "platform/wnd/platform.h"
@@ -14,8 +15,5 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#undef MessageBox
-#undef LoadString
-#undef PostMessage
-#undef SetWindowText
-#undef GetWindowText
+// Again after windows.h: the framework headers may have come first or last.
+#include "platform/wnd/windows_aw_undef.h"

@@ -13,8 +13,8 @@
 #include "platform/wnd/app.h"
 #include "platform/wnd/ip_address_edit_qt.h"
 #include "platform/wnd/window_host_qt.h"
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
-#include "ui/control_ids.h"
 
 namespace {
 class TestApp final : public wnd::App {

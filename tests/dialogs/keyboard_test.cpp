@@ -12,11 +12,11 @@
 
 #include "platform/wnd/ip_address_edit_qt.h"
 #include "platform/wnd/window_host_qt.h"
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "settings/host_discovery.h"
 #include "tests/dialogs/dialog_harness.h"
 #include "tests/net/box_process.h"
-#include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <chrono>
 
 #include "platform/wnd/ip_address_edit_qt.h"
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "settings/dotted_quad.h"
 #include "tests/dialogs/dialog_harness.h"
-#include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include <cstring>
 
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
-#include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 
 namespace {

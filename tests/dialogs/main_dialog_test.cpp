@@ -15,12 +15,12 @@
 #include "platform/wnd/ip_address_edit_qt.h"
 #include "platform/wnd/template_dialog_qt.h"
 #include "platform/wnd/window_host_qt.h"
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "settings/dotted_quad.h"
 #include "tests/dialogs/dialog_harness.h"
 #include "ui/about_dlg.h"
 #include "ui/configured_dlg.h"
-#include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "exchange/exchange_status.h"
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
-#include "ui/control_ids.h"
+#include "res/resource_ids.h"
 #include "ui/nestiq_dlg.h"
 #include "tests/common/files.h"
 

@@ -10,10 +10,10 @@
 #include <chrono>
 #include <thread>
 
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
 #include "tests/dialogs/gated_sockets.h"
-#include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 #include "ui/status_table.h"
 

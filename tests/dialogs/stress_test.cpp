@@ -30,7 +30,7 @@
 #include "tests/net/box_process.h"
 #include "tests/net/outliving_sockets.h"
 #include "tests/net/hostile_peer.h"
-#include "ui/control_ids.h"
+#include "res/resource_ids.h"
 #include "ui/nestiq_dlg.h"
 #include "ui/status_table.h"
 

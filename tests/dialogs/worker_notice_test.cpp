@@ -15,11 +15,11 @@
 #include <memory>
 #include <optional>
 
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
 #include "tests/net/box_process.h"
 #include "tests/net/hostile_peer.h"
-#include "ui/control_ids.h"
 #include "ui/nestiq_dlg.h"
 #include "ui/status_table.h"
 

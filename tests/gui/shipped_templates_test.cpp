@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "platform/wnd/template_dialog_qt.h"
-#include "ui/control_ids.h"
+#include "res/resource_ids.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "res/dialog_template.h"
+#include "res/resource_ids.h"
 #include "res/win_styles.h"
-#include "ui/control_ids.h"
 
 namespace {
 

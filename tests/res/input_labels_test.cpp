@@ -7,7 +7,7 @@
 
 #include "res/dialog_template.h"
 #include "res/input_labels.h"
-#include "ui/control_ids.h"
+#include "res/resource_ids.h"
 
 namespace {
 

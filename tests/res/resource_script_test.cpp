@@ -190,7 +190,23 @@ TEST_F(ResourceScript, PicturesAreTheEmbeddedFiles) {
   }
 }
 
+// project()'s VERSION as the block's four numbers, a missing one being 0.
+std::vector<std::uint32_t> projectVersionNumbers() {
+  std::vector<std::uint32_t> numbers;
+  std::string rest = kProjectVersion;
+  while (!rest.empty()) {
+    const std::size_t dot = rest.find('.');
+    numbers.push_back(static_cast<std::uint32_t>(std::stoul(rest.substr(0, dot))));
+    rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
+  }
+  numbers.resize(4, 0);
+  return numbers;
+}
+
 TEST_F(ResourceScript, VersionBlock) {
+  const std::vector<std::uint32_t> version = projectVersionNumbers();
+  const std::string versionText = std::to_string(version[0]) + ", " + std::to_string(version[1]) + ", " +
+                                  std::to_string(version[2]) + ", " + std::to_string(version[3]);
   const VersionNode root = parseVersionResource(entry(RT_VERSION_, 1).data);
   EXPECT_EQ(root.key, "VS_VERSION_INFO");
   ASSERT_EQ(root.value.size(), 52u);
@@ -200,10 +216,10 @@ TEST_F(ResourceScript, VersionBlock) {
                                       root.value[at + 3] << 24);
   };
   EXPECT_EQ(field(0), 0xFEEF04BDu);  // signature
-  EXPECT_EQ(field(2), 3u << 16 | 1);  // file version 3.1
-  EXPECT_EQ(field(3), 0u);            //              .0.0
-  EXPECT_EQ(field(4), 3u << 16 | 1);  // product version
-  EXPECT_EQ(field(5), 0u);
+  EXPECT_EQ(field(2), version[0] << 16 | version[1]);  // file version
+  EXPECT_EQ(field(3), version[2] << 16 | version[3]);
+  EXPECT_EQ(field(4), version[0] << 16 | version[1]);  // product version
+  EXPECT_EQ(field(5), version[2] << 16 | version[3]);
   EXPECT_EQ(field(6), 0x3Fu);  // flags mask
   EXPECT_EQ(field(7), 0u);     // flags
   EXPECT_EQ(field(8), 0x4u);   // VOS__WINDOWS32
@@ -227,8 +243,8 @@ TEST_F(ResourceScript, VersionBlock) {
                                             "InternalName", "LegalCopyright", "LegalTrademarks",
                                             "OriginalFilename", "PrivateBuild", "ProductName",
                                             "ProductVersion", "SpecialBuild"}));
-  EXPECT_EQ(values["FileVersion"], "3, 1, 0, 0");
-  EXPECT_EQ(values["ProductVersion"], "3, 1, 0, 0");
+  EXPECT_EQ(values["FileVersion"], versionText);
+  EXPECT_EQ(values["ProductVersion"], versionText);
   EXPECT_EQ(values["FileDescription"], "Paramétrage de la box Nestiq");  // accents survive
   for (const char* empty : {"Comments", "CompanyName", "LegalTrademarks", "PrivateBuild", "SpecialBuild"}) {
     EXPECT_EQ(values[empty], "") << empty;

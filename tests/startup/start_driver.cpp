@@ -24,7 +24,7 @@
 #include "ui/nestiq_dlg.h"  // WM_EXCHANGE_STATUS
 #include "platform/wnd/app.h"
 #include "platform/wnd/dialog.h"
-#include "ui/control_ids.h"
+#include "res/resource_ids.h"
 
 namespace {
 

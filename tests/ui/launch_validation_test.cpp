@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "res/resource_ids.h"
 #include "settings/dotted_quad.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "res/resource_ids.h"
 #include "settings/box_settings.h"
-#include "ui/control_ids.h"
 #include "ui/form_capture.h"
 #include "ui/launch_validation.h"
 #include "ui/windows1252.h"

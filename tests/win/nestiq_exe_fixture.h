@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/control_ids.h"  // IDM_ABOUTBOX
+#include "res/resource_ids.h"
 #include "tests/win/host_expectation.h"
 #include "tests/win/window_probe.h"
-#include "ui/control_ids.h"
 
 inline const std::wstring kMainTitle = L"Param\u00e9trages Box";
 inline const std::wstring kAboutTitle = L"Version 3.2";
