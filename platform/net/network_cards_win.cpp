@@ -51,7 +51,10 @@ std::optional<std::vector<NetworkCard>> systemNetworkCards() {
     for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
       const sockaddr* sa = u->Address.lpSockaddr;
       if (!sa || sa->sa_family != AF_INET) continue;
-      card.address = ntohl(reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr);
+      // Read byte by byte, not with ntohl: the form's pre-fill lists the
+      // cards at start, and ws2_32 is only loaded at the first Launch.
+      const auto& in = reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.S_un.S_un_b;
+      card.address = std::uint32_t{in.s_b1} << 24 | std::uint32_t{in.s_b2} << 16 | std::uint32_t{in.s_b3} << 8 | in.s_b4;
       card.prefixLength = u->OnLinkPrefixLength;
       break;
     }
