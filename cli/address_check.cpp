@@ -7,8 +7,8 @@
 namespace cli {
 
 std::string addressInUseText(const std::string& address, const AddressHolder& holder) {
-  return address + " is already answered by another device (hardware address " + holder.mac + ", on " +
-         holder.card + ")";
+  return address + " is already answered by another device (hardware address " + holder.mac + ", on " + holder.card +
+         ")";
 }
 
 AddressCheck::AddressCheck(std::uint32_t address, std::string card) {

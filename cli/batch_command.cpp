@@ -101,8 +101,8 @@ int runBatch(const CliArgs& args, Context& context) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%.6f", verdict.seconds);
       std::fprintf(report, "%zu,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s\r\n", row.line, field(0).c_str(), field(1).c_str(),
-                   field(2).c_str(), field(3).c_str(), field(4).c_str(), verdict.name, verdict.exitCode,
-                   status.c_str(), csvField(verdict.message).c_str(), seconds);
+                   field(2).c_str(), field(3).c_str(), field(4).c_str(), verdict.name, verdict.exitCode, status.c_str(),
+                   csvField(verdict.message).c_str(), seconds);
       std::fflush(report);
     }
     const std::string members = "\"line\":" + std::to_string(row.line) + (checked.empty() ? "" : "," + checked);
@@ -137,7 +137,8 @@ int runBatch(const CliArgs& args, Context& context) {
         if (args.timeout.count() > 0) options.timeout = args.timeout;
         options.progress = context.progress;
         const CheckedOutcome checked = runCheckedExchange(args, context, options);
-        verdict = checked.refused ? addressInUseVerdict(*checked.addressInUse) : verdictOf(checked.outcome, BoxSettings);
+        verdict =
+            checked.refused ? addressInUseVerdict(*checked.addressInUse) : verdictOf(checked.outcome, BoxSettings);
         checkedMembers = checkedJsonMembers(checked);
       }
     }
@@ -146,8 +147,8 @@ int runBatch(const CliArgs& args, Context& context) {
   }
   // Every input row has its result row, also those never reached.
   for (; next < rows.size(); ++next)
-    record(rows[next], {"not-run", EXIT_BATCH_FAILED, std::nullopt, std::nullopt, "not run: the batch ended before",
-                        false, 0, 0});
+    record(rows[next],
+           {"not-run", EXIT_BATCH_FAILED, std::nullopt, std::nullopt, "not run: the batch ended before", false, 0, 0});
   if (report) std::fclose(report);
 
   if (args.json) {

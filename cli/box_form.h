@@ -18,8 +18,8 @@ struct BoxValues {
 };
 
 struct PreparedForm {
-  LaunchForm form;       // for the seven rules
-  FormCapture capture;   // what a passing form writes into the record
+  LaunchForm form;      // for the seven rules
+  FormCapture capture;  // what a passing form writes into the record
 };
 
 // "A.B.C.D", each a decimal number 0 to 255; nullopt for anything else.

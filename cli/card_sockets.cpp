@@ -73,8 +73,7 @@ net::Socket CardSockets::openUdpBoundTo(std::uint32_t address) {
   return s;
 }
 
-long CardSockets::sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address,
-                         std::uint16_t port) {
+long CardSockets::sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address, std::uint16_t port) {
   std::string card;
   {
     std::lock_guard lock(mutex_);
@@ -92,8 +91,10 @@ long CardSockets::sendTo(net::Socket s, const char* data, std::size_t size, std:
   if (sent > 0) {
     std::lock_guard lock(mutex_);
     auto entry = std::find_if(sent_.begin(), sent_.end(), [&](const auto& e) { return e.first == card; });
-    if (entry == sent_.end()) sent_.emplace_back(card, 1);
-    else ++entry->second;
+    if (entry == sent_.end())
+      sent_.emplace_back(card, 1);
+    else
+      ++entry->second;
   }
   return sent;
 }

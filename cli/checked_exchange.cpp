@@ -33,8 +33,14 @@ CheckedOutcome runCheckedExchange(const CliArgs& args, Context& context, const E
 }
 
 Verdict addressInUseVerdict(const AddressHolder& holder) {
-  return {"address-in-use", EXIT_ADDRESS_IN_USE, std::nullopt, std::nullopt,
-          addressInUseText(BoxSettings.boxIp, holder) + ": nothing was sent (--strict)", false, 0, 0};
+  return {"address-in-use",
+          EXIT_ADDRESS_IN_USE,
+          std::nullopt,
+          std::nullopt,
+          addressInUseText(BoxSettings.boxIp, holder) + ": nothing was sent (--strict)",
+          false,
+          0,
+          0};
 }
 
 std::string checkedJsonMembers(const CheckedOutcome& checked) {

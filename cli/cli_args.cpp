@@ -49,24 +49,34 @@ bool parseSeconds(const std::string& text, std::chrono::milliseconds& out) {
 }
 
 std::string apply(CliArgs& args, const std::string& name, const std::string& value) {
-  if (name == "--licence" || name == "--license") args.values.licence = value;
-  else if (name == "--address") args.values.address = value;
-  else if (name == "--mask") args.values.mask = value;
-  else if (name == "--gateway") args.values.gateway = value;
-  else if (name == "--dns") args.values.dns = value;
+  if (name == "--licence" || name == "--license")
+    args.values.licence = value;
+  else if (name == "--address")
+    args.values.address = value;
+  else if (name == "--mask")
+    args.values.mask = value;
+  else if (name == "--gateway")
+    args.values.gateway = value;
+  else if (name == "--dns")
+    args.values.dns = value;
   else if (name == "--timeout") {
     if (!parseSeconds(value, args.timeout)) return "--timeout takes whole seconds, 1 to 86400, not \"" + value + "\"";
-  } else if (name == "--shortcut") args.shortcut = true;
-  else if (name == "--open") args.open = true;
-  else if (name == "--pause") args.pause = true;
+  } else if (name == "--shortcut")
+    args.shortcut = true;
+  else if (name == "--open")
+    args.open = true;
+  else if (name == "--pause")
+    args.pause = true;
   else if (name == "--report") {
     if (value.empty()) return "--report needs a file name";
     args.reportFile = value;
   } else if (name == "--interface") {
     if (value.empty()) return "--interface needs a card's name";
     args.interfaces.push_back(value);
-  } else if (name == "--strict") args.strict = true;
-  else if (name == "--json") args.json = true;
+  } else if (name == "--strict")
+    args.strict = true;
+  else if (name == "--json")
+    args.json = true;
   return {};
 }
 
@@ -81,8 +91,10 @@ std::variant<CliArgs, std::string> parseArguments(const std::vector<std::string>
     args.command = Command::Version;
     return args;
   }
-  static const std::map<std::string, Command> commands = {
-      {"configure", Command::Configure}, {"batch", Command::Batch}, {"show", Command::Show}, {"doctor", Command::Doctor}};
+  static const std::map<std::string, Command> commands = {{"configure", Command::Configure},
+                                                          {"batch", Command::Batch},
+                                                          {"show", Command::Show},
+                                                          {"doctor", Command::Doctor}};
   const auto found = commands.find(first);
   if (found == commands.end()) return "unknown command \"" + first + "\" (configure, batch, show or doctor)";
   args.command = found->second;

@@ -13,7 +13,7 @@ enum class Command { Help, Version, Configure, Batch, Show, Doctor };
 
 struct CliArgs {
   Command command = Command::Help;
-  BoxValues values;  // configure
+  BoxValues values;                      // configure
   std::chrono::milliseconds timeout{0};  // 0: the dialog's two minutes
   bool json = false;
   bool shortcut = false;  // configure: BOX.url on the desktop once configured
@@ -22,7 +22,7 @@ struct CliArgs {
   std::string batchFile;
   std::string reportFile;
   std::vector<std::string> interfaces;  // configure, batch: the broadcast leaves only by these cards
-  bool strict = false;  // configure, batch: a box address already taken is a refusal
+  bool strict = false;                  // configure, batch: a box address already taken is a refusal
 };
 
 // The arguments after the program's name; an English message when they make no sense.

@@ -97,8 +97,9 @@ void clearProgress(std::FILE* log) {
 std::string progressText(milliseconds elapsed, milliseconds timeout, unsigned broadcasts) {
   const auto seconds = [](milliseconds ms) { return static_cast<long long>(ms.count() / 1000); };
   const milliseconds left = timeout > elapsed ? timeout - elapsed : milliseconds{0};
-  return std::to_string(seconds(elapsed)) + " s elapsed, " + std::to_string(seconds(left) + (left.count() % 1000 ? 1 : 0)) +
-         " s left, " + std::to_string(broadcasts) + (broadcasts == 1 ? " broadcast" : " broadcasts") + " sent";
+  return std::to_string(seconds(elapsed)) + " s elapsed, " +
+         std::to_string(seconds(left) + (left.count() % 1000 ? 1 : 0)) + " s left, " + std::to_string(broadcasts) +
+         (broadcasts == 1 ? " broadcast" : " broadcasts") + " sent";
 }
 
 ExchangeOutcome runExchange(BoxSettingsRecord& settings, net::SocketApi& sockets, const ExchangeOptions& options,

@@ -18,9 +18,9 @@ namespace cli {
 
 struct ExchangeOptions {
   std::chrono::milliseconds timeout{EXCHANGE_TIMEOUT_MS};
-  bool progress = false;     // elapsed, left and broadcasts on log, redrawn in place
-  std::FILE* log = stderr;   // the worker's notices and its own lines
-  WorkerTiming timing{};     // the product's; tests never need another
+  bool progress = false;    // elapsed, left and broadcasts on log, redrawn in place
+  std::FILE* log = stderr;  // the worker's notices and its own lines
+  WorkerTiming timing{};    // the product's; tests never need another
 };
 
 struct ExchangeOutcome {
@@ -28,7 +28,7 @@ struct ExchangeOutcome {
   // socket, port 9999 taken) is StatusSocketsUnavailable.
   std::optional<ExchangeStatus> status;
   bool interrupted = false;
-  std::string setUpNotice;   // the worker's notice when set-up failed
+  std::string setUpNotice;  // the worker's notice when set-up failed
   std::chrono::milliseconds elapsed{0};
   unsigned broadcasts = 0;
 };

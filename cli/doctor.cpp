@@ -9,9 +9,12 @@ namespace {
 
 int severity(FirewallAnswer a) {
   switch (a) {
-    case FirewallAnswer::Blocked: return 2;
-    case FirewallAnswer::Unknown: return 1;
-    case FirewallAnswer::Open: return 0;
+    case FirewallAnswer::Blocked:
+      return 2;
+    case FirewallAnswer::Unknown:
+      return 1;
+    case FirewallAnswer::Open:
+      return 0;
   }
   return 1;
 }
@@ -52,7 +55,8 @@ std::string inboundFix(const DoctorFirewall& f) {
         return "untick \"Blocks all incoming connections\" for that network in Windows Security, Firewall & "
                "network protection";
       return netshFix(f.inboundBlockRule, "name=\"Nestiq\" dir=in action=allow protocol=TCP localport=9999");
-    case FirewallTool::Ufw: return "sudo ufw allow nestiq";
+    case FirewallTool::Ufw:
+      return "sudo ufw allow nestiq";
     case FirewallTool::Firewalld:
       return "sudo firewall-cmd --add-service=nestiq --permanent && sudo firewall-cmd --reload";
     default:
@@ -156,7 +160,8 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
     if (!anyBroadcast) {
       std::string down;
       for (const DoctorCard& c : d.cards)
-        if (!c.up && (c.kind == CardKind::Ethernet || c.kind == CardKind::Wifi)) down += (down.empty() ? "" : ", ") + c.name;
+        if (!c.up && (c.kind == CardKind::Ethernet || c.kind == CardKind::Wifi))
+          down += (down.empty() ? "" : ", ") + c.name;
       problems.push_back(down.empty()
                              ? std::string("No card can carry the broadcast: connect this PC to the box's network")
                              : "No card can carry the broadcast: bring one up, e.g. sudo ip link set " +
@@ -165,8 +170,7 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
     for (const DoctorCard& c : d.cards) {
       if (c.broadcast && !c.carrier)
         problems.push_back("Card " + c.name + " carries the broadcast but has no link: plug its cable in");
-      if (c.prefill && c.defaultRoute &&
-          (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge))
+      if (c.prefill && c.defaultRoute && (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge))
         problems.push_back("The form starts from " + c.name + " (" + cardKindName(c.kind) +
                            "), which holds the default route: give the box's mask and gateway yourself "
                            "(--mask, --gateway), and pick the box's card with --interface");
@@ -182,10 +186,16 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
     for (const DoctorCard& c : d.cards) {
       JsonObject o;
       o.add("name", c.name);
-      if (c.address) o.add("address", quad(*c.address)).add("prefix", static_cast<long long>(c.prefix));
-      else o.addNull("address").addNull("prefix");
-      o.add("kind", cardKindName(c.kind)).add("up", c.up).add("carrier", c.carrier).add("broadcast", c.broadcast)
-          .add("default_route", c.defaultRoute).add("prefill", c.prefill);
+      if (c.address)
+        o.add("address", quad(*c.address)).add("prefix", static_cast<long long>(c.prefix));
+      else
+        o.addNull("address").addNull("prefix");
+      o.add("kind", cardKindName(c.kind))
+          .add("up", c.up)
+          .add("carrier", c.carrier)
+          .add("broadcast", c.broadcast)
+          .add("default_route", c.defaultRoute)
+          .add("prefill", c.prefill);
       list += (list.size() > 1 ? "," : "") + o.text();
     }
     out.addRaw("cards", list + "]");
@@ -193,14 +203,20 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
     out.addNull("cards");
   }
   JsonObject port;
-  if (d.port.known) port.add("free", d.port.free);
-  else port.addNull("free");
+  if (d.port.known)
+    port.add("free", d.port.free);
+  else
+    port.addNull("free");
   if (d.port.known && !d.port.free) {
     JsonObject holder;
-    if (d.port.pid) holder.add("pid", static_cast<long long>(*d.port.pid));
-    else holder.addNull("pid");
-    if (d.port.name.empty()) holder.addNull("name");
-    else holder.add("name", d.port.name);
+    if (d.port.pid)
+      holder.add("pid", static_cast<long long>(*d.port.pid));
+    else
+      holder.addNull("pid");
+    if (d.port.name.empty())
+      holder.addNull("name");
+    else
+      holder.add("name", d.port.name);
     port.addRaw("holder", holder.text());
   } else {
     port.addNull("holder");
@@ -220,10 +236,12 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
 }
 
 std::string doctorSummary(const DoctorFindings& d) {
-  std::string text = "Firewall, inbound TCP 9999 (the box's answer): " +
-                     std::string(firewallAnswerName(d.firewall.inbound.answer)) + " (" + d.firewall.inbound.why + ")\n";
-  text += "Firewall, outbound UDP 9999 (the broadcast): " + std::string(firewallAnswerName(d.firewall.outbound.answer)) +
-          " (" + d.firewall.outbound.why + ")\n";
+  std::string text =
+      "Firewall, inbound TCP 9999 (the box's answer): " + std::string(firewallAnswerName(d.firewall.inbound.answer)) +
+      " (" + d.firewall.inbound.why + ")\n";
+  text +=
+      "Firewall, outbound UDP 9999 (the broadcast): " + std::string(firewallAnswerName(d.firewall.outbound.answer)) +
+      " (" + d.firewall.outbound.why + ")\n";
   if (!d.cardsListed) return text + "Cards: cannot be listed\n";
   text += "Cards:\n";
   for (const DoctorCard& c : d.cards) {
@@ -241,8 +259,10 @@ std::string doctorSummary(const DoctorFindings& d) {
 
 std::string doctorText(const DoctorFindings& d, const std::vector<std::string>& problems) {
   std::string text = doctorSummary(d);
-  if (!d.port.known) text += "TCP port 9999: cannot be told on this system\n";
-  else if (d.port.free) text += "TCP port 9999: free\n";
+  if (!d.port.known)
+    text += "TCP port 9999: cannot be told on this system\n";
+  else if (d.port.free)
+    text += "TCP port 9999: free\n";
   else
     text += "TCP port 9999: held by " + (d.port.name.empty() ? std::string("an unseen process") : d.port.name) +
             (d.port.pid ? " (pid " + std::to_string(*d.port.pid) + ")" : std::string()) + "\n";

@@ -10,8 +10,10 @@ namespace cli {
 int runDoctor(const CliArgs& args) {
   const DoctorFindings findings = gatherDoctorFindings();
   const std::vector<std::string> problems = doctorProblems(findings);
-  if (args.json) std::printf("%s\n", doctorJson(findings, problems).c_str());
-  else std::fputs(doctorText(findings, problems).c_str(), stdout);
+  if (args.json)
+    std::printf("%s\n", doctorJson(findings, problems).c_str());
+  else
+    std::fputs(doctorText(findings, problems).c_str(), stdout);
   std::fflush(stdout);
   return problems.empty() ? 0 : 1;
 }

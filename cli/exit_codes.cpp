@@ -8,15 +8,24 @@ int exitCodeOf(ExchangeStatus status) {
 
 const char* verdictName(ExchangeStatus status) {
   switch (status) {
-    case StatusConfigured: return "configured";
-    case StatusSocketsUnavailable: return "socket-failure";
-    case StatusSettingsRejected: return "settings-rejected";
-    case StatusBadDns: return "bad-dns";
-    case StatusBadGateway: return "bad-gateway";
-    case StatusBadLicence: return "bad-licence";
-    case StatusFirewallBlocked: return "firewall-blocked";
-    case StatusTimedOut: return "timed-out";
-    case StatusAuthFailed: return "auth-failed";
+    case StatusConfigured:
+      return "configured";
+    case StatusSocketsUnavailable:
+      return "socket-failure";
+    case StatusSettingsRejected:
+      return "settings-rejected";
+    case StatusBadDns:
+      return "bad-dns";
+    case StatusBadGateway:
+      return "bad-gateway";
+    case StatusBadLicence:
+      return "bad-licence";
+    case StatusFirewallBlocked:
+      return "firewall-blocked";
+    case StatusTimedOut:
+      return "timed-out";
+    case StatusAuthFailed:
+      return "auth-failed";
   }
   return "unknown";
 }

@@ -9,9 +9,9 @@ namespace cli {
 
 inline constexpr int EXIT_CONFIGURED = 0;
 inline constexpr int EXIT_SOCKETS = StatusSocketsUnavailable;  // 20: also port 9999 taken
-inline constexpr int EXIT_RULE = 40;          // one of the form's seven rules failed
-inline constexpr int EXIT_BATCH_FAILED = 41;  // a batch with a row not configured
-inline constexpr int EXIT_ADDRESS_IN_USE = 42;  // --strict: another device answers at the box address
+inline constexpr int EXIT_RULE = 40;                           // one of the form's seven rules failed
+inline constexpr int EXIT_BATCH_FAILED = 41;                   // a batch with a row not configured
+inline constexpr int EXIT_ADDRESS_IN_USE = 42;                 // --strict: another device answers at the box address
 inline constexpr int EXIT_USAGE = 64;
 inline constexpr int EXIT_NOT_CSV = 65;
 inline constexpr int EXIT_NO_INPUT = 66;

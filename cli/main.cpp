@@ -60,10 +60,15 @@ int main(int argc, char** argv) {
 
   cli::Context context{net::systemSockets(), interruption, cli::isTerminal(stderr)};
   switch (args.command) {
-    case cli::Command::Configure: return cli::runConfigure(args, context);
-    case cli::Command::Batch: return cli::runBatch(args, context);
-    case cli::Command::Show: return cli::runShow(args);
-    case cli::Command::Doctor: return cli::runDoctor(args);
-    default: return cli::EXIT_USAGE;
+    case cli::Command::Configure:
+      return cli::runConfigure(args, context);
+    case cli::Command::Batch:
+      return cli::runBatch(args, context);
+    case cli::Command::Show:
+      return cli::runShow(args);
+    case cli::Command::Doctor:
+      return cli::runDoctor(args);
+    default:
+      return cli::EXIT_USAGE;
   }
 }

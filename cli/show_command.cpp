@@ -30,10 +30,14 @@ int runShow(const CliArgs& args) {
   const auto cards = net::systemNetworkCards();
   if (args.json) {
     JsonObject host;
-    host.add("address", BoxSettings.hostIp).add("mask", BoxSettings.mask).add("gateway", BoxSettings.gateway)
+    host.add("address", BoxSettings.hostIp)
+        .add("mask", BoxSettings.mask)
+        .add("gateway", BoxSettings.gateway)
         .add("dns", BoxSettings.dns);
     JsonObject form;
-    form.add("address", quad(prefill.boxIp)).add("mask", quad(prefill.mask)).add("gateway", quad(prefill.gateway))
+    form.add("address", quad(prefill.boxIp))
+        .add("mask", quad(prefill.mask))
+        .add("gateway", quad(prefill.gateway))
         .add("dns", quad(prefill.dns));
     JsonObject out;
     out.addRaw("host", host.text()).addRaw("form", form.text());
@@ -42,8 +46,10 @@ int runShow(const CliArgs& args) {
       for (const net::NetworkCard& card : *cards) {
         JsonObject c;
         c.add("name", card.name).add("kind", cardKindName(card.kind));
-        if (card.address) c.add("address", quad(*card.address)).add("prefix", static_cast<long long>(card.prefixLength));
-        else c.addNull("address").addNull("prefix");
+        if (card.address)
+          c.add("address", quad(*card.address)).add("prefix", static_cast<long long>(card.prefixLength));
+        else
+          c.addNull("address").addNull("prefix");
         c.add("up", card.up).add("carrier", card.carrier).add("broadcast", card.carriesBroadcast);
         list += (list.size() > 1 ? "," : "") + c.text();
       }

@@ -10,8 +10,14 @@
 namespace cli {
 
 Verdict verdictOf(const ExchangeOutcome& outcome, const BoxSettingsRecord& settings) {
-  Verdict v{"interrupted", EXIT_INTERRUPTED, std::nullopt, std::nullopt, "interrupted: exchange cancelled", true,
-            std::chrono::duration<double>(outcome.elapsed).count(), outcome.broadcasts};
+  Verdict v{"interrupted",
+            EXIT_INTERRUPTED,
+            std::nullopt,
+            std::nullopt,
+            "interrupted: exchange cancelled",
+            true,
+            std::chrono::duration<double>(outcome.elapsed).count(),
+            outcome.broadcasts};
   v.sent = outcome.broadcasts > 0;
   if (!outcome.status) return v;
   const ExchangeStatus status = *outcome.status;
@@ -40,8 +46,10 @@ std::string verdictJson(const Verdict& v, const BoxSettingsRecord& settings, con
   } else {
     o.addNull("status").addNull("token");
   }
-  if (v.rule) o.add("rule", static_cast<long long>(*v.rule));
-  else o.addNull("rule");
+  if (v.rule)
+    o.add("rule", static_cast<long long>(*v.rule));
+  else
+    o.addNull("rule");
   o.add("message", v.message);
   if (v.sent) {
     JsonObject sent;

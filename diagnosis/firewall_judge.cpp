@@ -24,7 +24,8 @@ std::uint64_t protocolNumber(PacketShape::Protocol p) { return p == PacketShape:
 
 bool nameMatches(const std::string& pattern, const std::string& name) {
   // nft's interface wildcard: a trailing * matches any rest.
-  if (!pattern.empty() && pattern.back() == '*') return name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  if (!pattern.empty() && pattern.back() == '*')
+    return name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
   return pattern == name;
 }
 
@@ -63,7 +64,8 @@ Tri equals(const Value& v, Selector selector, const PacketShape& p) {
       if (v.kind == K::Text) return yes(v.text == "ip");
       if (v.kind == K::Number) return yes(v.number == 0x0800);
       return Tri::Maybe;
-    case Selector::Other: break;
+    case Selector::Other:
+      break;
   }
   return Tri::Maybe;
 }
@@ -84,7 +86,8 @@ Tri negate(Tri t) { return t == Tri::Maybe ? t : (t == Tri::Yes ? Tri::No : Tri:
 // Headers of another layer-4 protocol: a match on any of their fields
 // never matches the packet, and neither does one on an IPv6 or ARP header.
 bool foreignHeader(const std::string& header, const PacketShape& p) {
-  static const char* const layer4[] = {"tcp", "udp", "udplite", "sctp", "dccp", "icmp", "icmpv6", "igmp", "ah", "esp", "comp"};
+  static const char* const layer4[] = {"tcp",    "udp",  "udplite", "sctp", "dccp", "icmp",
+                                       "icmpv6", "igmp", "ah",      "esp",  "comp"};
   if (header == "ip6" || header == "arp") return true;
   for (const char* h : layer4)
     if (header == h) return header != protocolName(p.protocol);
@@ -300,9 +303,12 @@ class Judge {
 
 const char* firewallAnswerName(FirewallAnswer answer) {
   switch (answer) {
-    case FirewallAnswer::Open: return "open";
-    case FirewallAnswer::Blocked: return "blocked";
-    case FirewallAnswer::Unknown: break;
+    case FirewallAnswer::Open:
+      return "open";
+    case FirewallAnswer::Blocked:
+      return "blocked";
+    case FirewallAnswer::Unknown:
+      break;
   }
   return "unknown";
 }
@@ -321,9 +327,12 @@ FirewallJudgement judgeFirewall(const nft::Ruleset& ruleset, const PacketShape& 
 
 FirewallJudgement judgeFirewall(const RulesetReading& reading, const PacketShape& packet) {
   switch (reading.state) {
-    case RulesetReading::State::NoRuleset: return {FirewallAnswer::Open, "no rule set"};
-    case RulesetReading::State::Failed: return {FirewallAnswer::Unknown, reading.failure};
-    case RulesetReading::State::Read: break;
+    case RulesetReading::State::NoRuleset:
+      return {FirewallAnswer::Open, "no rule set"};
+    case RulesetReading::State::Failed:
+      return {FirewallAnswer::Unknown, reading.failure};
+    case RulesetReading::State::Read:
+      break;
   }
   return judgeFirewall(reading.ruleset, packet);
 }

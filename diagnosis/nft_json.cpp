@@ -65,16 +65,21 @@ Value valueOf(const json& j) {
 
 std::string valueText(const Value& v) {
   switch (v.kind) {
-    case Value::Kind::Number: return std::to_string(v.number);
-    case Value::Kind::Text: return v.text;
-    case Value::Kind::Range: return std::to_string(v.low) + "-" + std::to_string(v.high);
-    case Value::Kind::Reference: return "@" + v.text;
+    case Value::Kind::Number:
+      return std::to_string(v.number);
+    case Value::Kind::Text:
+      return v.text;
+    case Value::Kind::Range:
+      return std::to_string(v.low) + "-" + std::to_string(v.high);
+    case Value::Kind::Reference:
+      return "@" + v.text;
     case Value::Kind::Set: {
       std::string out = "{ ";
       for (std::size_t i = 0; i < v.elements.size(); ++i) out += (i ? ", " : "") + valueText(v.elements[i]);
       return out + " }";
     }
-    case Value::Kind::Other: break;
+    case Value::Kind::Other:
+      break;
   }
   return v.text;
 }
@@ -88,11 +93,16 @@ Match selectorOf(const json& left) {
     const json& body = kv->second;
     if (kind == "meta") {
       const std::string key = stringOr(body, "key");
-      if (key == "l4proto") m.selector = Selector::L4Proto;
-      else if (key == "iifname" || key == "iif") m.selector = Selector::InName;
-      else if (key == "oifname" || key == "oif") m.selector = Selector::OutName;
-      else if (key == "nfproto") m.selector = Selector::NfProto;
-      else if (key == "protocol") m.selector = Selector::EtherProto;
+      if (key == "l4proto")
+        m.selector = Selector::L4Proto;
+      else if (key == "iifname" || key == "iif")
+        m.selector = Selector::InName;
+      else if (key == "oifname" || key == "oif")
+        m.selector = Selector::OutName;
+      else if (key == "nfproto")
+        m.selector = Selector::NfProto;
+      else if (key == "protocol")
+        m.selector = Selector::EtherProto;
       m.text = key == "iifname" || key == "oifname" || key == "iif" || key == "oif" ? key : "meta " + key;
       return m;
     }
@@ -267,7 +277,8 @@ std::optional<Ruleset> parseRulesetJson(std::string_view text, std::string& erro
       return std::nullopt;
     }
     Rule rule;
-    if (body.contains("handle") && body["handle"].is_number_unsigned()) rule.handle = body["handle"].get<std::uint64_t>();
+    if (body.contains("handle") && body["handle"].is_number_unsigned())
+      rule.handle = body["handle"].get<std::uint64_t>();
     if (body.contains("expr") && body["expr"].is_array())
       for (const json& e : body["expr"]) {
         rule.expressions.push_back(expressionOf(e));

@@ -15,10 +15,10 @@ namespace nft {
 struct Value {
   enum class Kind { Number, Text, Range, Set, Reference, Other };
   Kind kind = Kind::Other;
-  std::uint64_t number = 0;     // Number
-  std::string text;             // Text; the set's name for Reference; a description for Other
+  std::uint64_t number = 0;         // Number
+  std::string text;                 // Text; the set's name for Reference; a description for Other
   std::uint64_t low = 0, high = 0;  // Range, inclusive
-  std::vector<Value> elements;  // Set (an anonymous set, or a list of flags)
+  std::vector<Value> elements;      // Set (an anonymous set, or a list of flags)
 };
 
 // What a match looks at. Only these are judged; everything else is Other.

@@ -70,8 +70,10 @@ std::string undecided(const Rule& r, const Packet& p) {
   std::string what = r.narrowedBy;
   if (what.empty()) {
     const std::string& theirs = p.inbound ? r.remotePorts : r.localPorts;
-    if (!anyPort(theirs)) what = (p.inbound ? "remote ports " : "local ports ") + theirs;
-    else what = (p.inbound ? "local ports " : "remote ports ") + (p.inbound ? r.localPorts : r.remotePorts);
+    if (!anyPort(theirs))
+      what = (p.inbound ? "remote ports " : "local ports ") + theirs;
+    else
+      what = (p.inbound ? "local ports " : "remote ports ") + (p.inbound ? r.localPorts : r.remotePorts);
   }
   return "depends on " + std::string(r.allow ? "allow " : "block ") + ruleText(r) + " (" + what +
          "), which cannot be judged";
@@ -79,10 +81,14 @@ std::string undecided(const Rule& r, const Packet& p) {
 
 const ProfileState* stateOf(const Reading& reading, long profile) {
   switch (profile) {
-    case DOMAIN: return &reading.domain;
-    case PRIVATE: return &reading.privateProfile;
-    case PUBLIC: return &reading.publicProfile;
-    default: return nullptr;
+    case DOMAIN:
+      return &reading.domain;
+    case PRIVATE:
+      return &reading.privateProfile;
+    case PUBLIC:
+      return &reading.publicProfile;
+    default:
+      return nullptr;
   }
 }
 
@@ -90,10 +96,14 @@ const ProfileState* stateOf(const Reading& reading, long profile) {
 
 const char* profileName(long profile) {
   switch (profile) {
-    case DOMAIN: return "Domain";
-    case PRIVATE: return "Private";
-    case PUBLIC: return "Public";
-    default: return "unknown";
+    case DOMAIN:
+      return "Domain";
+    case PRIVATE:
+      return "Private";
+    case PUBLIC:
+      return "Public";
+    default:
+      return "unknown";
   }
 }
 
@@ -128,7 +138,8 @@ Judgement judgeProfile(const Reading& reading, long profile, const Packet& packe
   const std::string name = std::string(profileName(profile)) + " profile";
   if (!reading.failure.empty()) return {{A::Unknown, reading.failure}, {}};
   const ProfileState* state = stateOf(reading, profile);
-  if (!state || !state->enabled) return {{A::Unknown, "whether the firewall is on for the " + name + " was not read"}, {}};
+  if (!state || !state->enabled)
+    return {{A::Unknown, "whether the firewall is on for the " + name + " was not read"}, {}};
   if (!*state->enabled) return {{A::Open, "the firewall is off for the " + name}, {}};
   if (packet.inbound) {
     if (!state->blockAllInbound)
@@ -153,10 +164,10 @@ Judgement judgeProfile(const Reading& reading, long profile, const Packet& packe
   if (!byDefault) return {{A::Unknown, "the " + name + "'s default " + direction + " action was not read"}, {}};
   if (*byDefault) return {{A::Open, "default " + direction + " action allow of the " + name}, {}};
   if (maybeAllow) return {{A::Unknown, undecided(*maybeAllow, packet)}, {}};
-  return {{A::Blocked, "default " + direction + " action block of the " + name + ", and no rule allows " +
-                           packet.program + " or " + (packet.protocol == 6 ? "TCP " : "UDP ") +
-                           std::to_string(packet.port)},
-          {}};
+  return {
+      {A::Blocked, "default " + direction + " action block of the " + name + ", and no rule allows " + packet.program +
+                       " or " + (packet.protocol == 6 ? "TCP " : "UDP ") + std::to_string(packet.port)},
+      {}};
 }
 
 Judgement judgeCard(const Reading& reading, const CardNetwork& card, const Packet& packet) {
@@ -177,8 +188,10 @@ Judgement judgeCard(const Reading& reading, const CardNetwork& card, const Packe
     if (judgeProfile(reading, profile, packet).judgement.answer != first.judgement.answer)
       return {{FirewallAnswer::Unknown, unknownCategory}, {}};
   Judgement j = first;
-  if (first.judgement.answer == FirewallAnswer::Unknown) j.judgement.why = unknownCategory + "; " + first.judgement.why;
-  else j.judgement.why = unknownCategory + ", and every profile gives the same; Public: " + first.judgement.why;
+  if (first.judgement.answer == FirewallAnswer::Unknown)
+    j.judgement.why = unknownCategory + "; " + first.judgement.why;
+  else
+    j.judgement.why = unknownCategory + ", and every profile gives the same; Public: " + first.judgement.why;
   return j;
 }
 

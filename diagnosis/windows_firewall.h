@@ -38,7 +38,7 @@ struct Rule {
   // A packaged app or a named service the rule is for: never a plain program
   // such as nestiq.exe, whatever its ports ("" none).
   std::string boundTo;
-  std::string narrowedBy;   // a condition not judged ("remote addresses 10.0.0.0/8"); "" none
+  std::string narrowedBy;  // a condition not judged ("remote addresses 10.0.0.0/8"); "" none
 };
 
 // A card the broadcast leaves by, and the network it is on.

@@ -22,11 +22,24 @@ long strictUtf8Length(std::string_view s) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
     std::size_t n;
     char32_t c, min;
-    if (b < 0x80) { n = 1; c = b; min = 0; }
-    else if (b >= 0xC2 && b <= 0xDF) { n = 2; c = b & 0x1F; min = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { n = 3; c = b & 0x0F; min = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { n = 4; c = b & 0x07; min = 0x10000; }
-    else return -1;
+    if (b < 0x80) {
+      n = 1;
+      c = b;
+      min = 0;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      n = 2;
+      c = b & 0x1F;
+      min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 3;
+      c = b & 0x0F;
+      min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 4;
+      c = b & 0x07;
+      min = 0x10000;
+    } else
+      return -1;
     if (i + n > s.size()) return -1;
     for (std::size_t k = 1; k < n; ++k) {
       const unsigned char t = static_cast<unsigned char>(s[i + k]);

@@ -29,12 +29,8 @@ class Reader {
   std::uint64_t size() const { return bytes_.size(); }
 
   // Every offset passed below has been checked against size() by the caller.
-  std::string_view fourcc(std::uint64_t at) const {
-    return {reinterpret_cast<const char*>(bytes_.data() + at), 4};
-  }
-  std::uint16_t u16(std::uint64_t at) const {
-    return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-  }
+  std::string_view fourcc(std::uint64_t at) const { return {reinterpret_cast<const char*>(bytes_.data() + at), 4}; }
+  std::uint16_t u16(std::uint64_t at) const { return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8); }
   std::uint32_t u32(std::uint64_t at) const {
     return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
   }
@@ -157,15 +153,14 @@ AviClip parse(const Reader& r) {
 
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 2 + 3) / 4 * 4;
   const std::uint64_t frameBytes = rowBytes * static_cast<std::uint64_t>(height);
-  const std::string prefix{static_cast<char>('0' + video.index / 10 % 10),
-                           static_cast<char>('0' + video.index % 10)};
+  const std::string prefix{static_cast<char>('0' + video.index / 10 % 10), static_cast<char>('0' + video.index % 10)};
   std::vector<const Chunk*> frames;
   const std::vector<Chunk> moviContent = listContent(r, movi);
   for (const Chunk& c : moviContent) {
     if (c.id.substr(0, 2) != prefix || (c.id.substr(2) != "db" && c.id.substr(2) != "dc")) continue;
     if (c.size != frameBytes) {
-      fail("frame " + std::to_string(frames.size() + 1) + " has " + std::to_string(c.size) +
-           " bytes, not " + std::to_string(frameBytes));
+      fail("frame " + std::to_string(frames.size() + 1) + " has " + std::to_string(c.size) + " bytes, not " +
+           std::to_string(frameBytes));
     }
     frames.push_back(&c);
   }
@@ -198,8 +193,7 @@ AviClip parse(const Reader& r) {
     for (std::int64_t y = 0; y < height; ++y) {
       const std::uint64_t row = f->data + static_cast<std::uint64_t>(height - 1 - y) * rowBytes;
       for (std::int64_t x = 0; x < width; ++x) {
-        pixels[static_cast<std::size_t>(y * width + x)] =
-            rgb555ToArgb(r.u16(row + static_cast<std::uint64_t>(x) * 2));
+        pixels[static_cast<std::size_t>(y * width + x)] = rgb555ToArgb(r.u16(row + static_cast<std::uint64_t>(x) * 2));
       }
     }
     clip.frames.push_back(std::move(pixels));

@@ -20,8 +20,7 @@ struct AviClip {
 // The clip in `bytes`, or nothing with the reason in *error (when given) if
 // the bytes are not a well-formed clip of that kind. Never reads outside
 // `bytes`; bytes after the end of the RIFF form are ignored.
-std::optional<AviClip> readAviClip(std::span<const std::uint8_t> bytes,
-                                   std::string* error = nullptr);
+std::optional<AviClip> readAviClip(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
 // One 16-bit frame pixel (5 bits each of red, green, blue) as 0xFFRRGGBB.
 std::uint32_t rgb555ToArgb(std::uint16_t pixel);

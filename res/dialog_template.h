@@ -5,19 +5,19 @@
 #include <span>
 
 struct ControlTemplate {
-  int id;                  // -1: never addressed by the code
-  const char* windowClass; // "BUTTON", "EDIT", "STATIC", "SysIPAddress32", "SysAnimate32"
-  const char* text;        // UTF-8; empty when textResource names a picture
-  int textResource;        // resource number shown by the control (SS_BITMAP), else 0
-  int x, y, w, h;          // dialog units
-  std::uint32_t style;     // Windows style bits
+  int id;                   // -1: never addressed by the code
+  const char* windowClass;  // "BUTTON", "EDIT", "STATIC", "SysIPAddress32", "SysAnimate32"
+  const char* text;         // UTF-8; empty when textResource names a picture
+  int textResource;         // resource number shown by the control (SS_BITMAP), else 0
+  int x, y, w, h;           // dialog units
+  std::uint32_t style;      // Windows style bits
 };
 
 struct DialogTemplate {
   int id;
-  bool extended;           // DIALOGEX
-  const char* title;       // UTF-8
-  int x, y, w, h;          // dialog units
+  bool extended;      // DIALOGEX
+  const char* title;  // UTF-8
+  int x, y, w, h;     // dialog units
   std::uint32_t style, exStyle;
   const char* fontName;
   int pointSize, weight;

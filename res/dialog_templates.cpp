@@ -7,11 +7,12 @@ namespace {
 // First pass over the rows: one control array per dialog.
 #define NQ_DIALOGEX(id, x, y, w, h, style, exStyle, title, font, points, weight, italic, charset) \
   constexpr ControlTemplate controls##id[] = {
-#define NQ_DIALOG(id, x, y, w, h, style, title, font, points) \
-  constexpr ControlTemplate controls##id[] = {
+#define NQ_DIALOG(id, x, y, w, h, style, title, font, points) constexpr ControlTemplate controls##id[] = {
 #define NQ_CONTROL(id, cls, text, x, y, w, h, style) {id, cls, text, 0, x, y, w, h, style},
 #define NQ_PICTURE(id, cls, resource, x, y, w, h, style) {id, cls, "", resource, x, y, w, h, style},
-#define NQ_END };
+#define NQ_END \
+  }            \
+  ;
 #include "res/dialog_rows.inc"
 #undef NQ_DIALOGEX
 #undef NQ_DIALOG
@@ -23,8 +24,7 @@ namespace {
 // carries only the font's size and name; the rest is what the system assumes
 // for it (normal weight, upright, DEFAULT_CHARSET).
 #define NQ_DIALOGEX(id, x, y, w, h, style, exStyle, title, font, points, weight, italic, charset) \
-  DialogTemplate{id, true, title, x, y, w, h, style, exStyle, font, points, weight, italic != 0, \
-                 charset, controls##id},
+  DialogTemplate{id, true, title, x, y, w, h, style, exStyle, font, points, weight, italic != 0, charset, controls##id},
 #define NQ_DIALOG(id, x, y, w, h, style, title, font, points) \
   DialogTemplate{id, false, title, x, y, w, h, style, 0, font, points, 0, false, 1, controls##id},
 #define NQ_CONTROL(id, cls, text, x, y, w, h, style)

@@ -6,9 +6,7 @@ namespace {
 
 constexpr int kWorkingCopySize = 16;
 
-bool isCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Signed decimal as atoi reads it, reduced modulo 2^32.
 std::uint32_t pieceValue(const char* p, const char* end) {

@@ -55,4 +55,3 @@ void discoverHostNetwork(HostQuery& query, BoxSettingsRecord& record) {
   discoverDnsServer(query, record);
   discoverLastAdapter(query, record);
 }
-

@@ -11,6 +11,4 @@ PrefillValues prefillValues(const BoxSettingsRecord& s) {
 
 bool isAboutCommand(unsigned commandId) { return (commandId & 0xFFF0u) == IDM_ABOUTBOX; }
 
-IconPosition minimisedIconPosition(int w, int h, int cx, int cy) {
-  return {(w - cx + 1) / 2, (h - cy + 1) / 2};
-}
+IconPosition minimisedIconPosition(int w, int h, int cx, int cy) { return {(w - cx + 1) / 2, (h - cy + 1) / 2}; }

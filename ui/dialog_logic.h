@@ -5,7 +5,7 @@
 #include "settings/box_settings.h"
 
 struct PrefillValues {
-  std::uint32_t boxIp;    // host address AND host mask: the host's network
+  std::uint32_t boxIp;  // host address AND host mask: the host's network
   std::uint32_t mask;
   std::uint32_t gateway;
   std::uint32_t dns;

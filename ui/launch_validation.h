@@ -7,20 +7,19 @@
 #include "settings/box_settings.h"
 
 struct AddressInputState {
-  bool blank = true;          // all four fields empty
-  std::uint32_t value = 0;    // empty fields as 0
+  bool blank = true;        // all four fields empty
+  std::uint32_t value = 0;  // empty fields as 0
 };
 
 struct LaunchForm {
-  std::string licence;        // as saved from the edit box
+  std::string licence;  // as saved from the edit box
   AddressInputState boxIp, mask, gateway, dns;
 };
 
 struct ValidationFailure {
-  int rule;                   // 1 to 7
-  const char* message;        // UTF-8, shown under "Erreur"
-  int focusControl;           // control id that gets the focus
+  int rule;             // 1 to 7
+  const char* message;  // UTF-8, shown under "Erreur"
+  int focusControl;     // control id that gets the focus
 };
-
 
 std::optional<ValidationFailure> validateLaunchForm(const LaunchForm& form, const BoxSettingsRecord& settings);

@@ -258,9 +258,10 @@ int main(int argc, char** argv) {
               cpuNoBox * scale, scale != 1 ? " (scaled)" : "", cpuNoBox * scale / 0.1);
   std::printf("  worker CPU, 2-minute exchange, no network  %8.4f s%s   ratio to target %.3f (< 1 = under 0.1 s)\n",
               cpuNoNetwork * scale, scale != 1 ? " (scaled)" : "", cpuNoNetwork * scale / 0.1);
-  std::printf("  stop() to a new worker on port 9999  median %.3f ms, max %.3f ms   ratio to target %.3f "
-              "(< 1 = under 100 ms)\n",
-              median(handover) * ms, *std::max_element(handover.begin(), handover.end()) * ms,
-              *std::max_element(handover.begin(), handover.end()) / 0.1);
+  std::printf(
+      "  stop() to a new worker on port 9999  median %.3f ms, max %.3f ms   ratio to target %.3f "
+      "(< 1 = under 100 ms)\n",
+      median(handover) * ms, *std::max_element(handover.begin(), handover.end()) * ms,
+      *std::max_element(handover.begin(), handover.end()) / 0.1);
   return 0;
 }

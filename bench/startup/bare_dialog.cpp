@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
 
   auto* group = new QGroupBox(QStringLiteral("Configuration"));
   auto* grid = new QGridLayout(group);
-  const char* labels[] = {"Licence :", "Adresse IP :", "Masque de sous-réseau :", "Passerelle par défaut :",
-                          "Serveur DNS :"};
+  const char* labels[] = {
+      "Licence :", "Adresse IP :", "Masque de sous-réseau :", "Passerelle par défaut :", "Serveur DNS :"};
   int row = 0;
   for (const char* label : labels) {
     grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);

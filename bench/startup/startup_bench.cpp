@@ -42,7 +42,7 @@ struct Start {
   double millis = 0;
   double exposeAfterMapMillis = 0;
   double peakKib = 0;
-  double cpuMillis = 0;  // user + system, over the whole life
+  double cpuMillis = 0;      // user + system, over the whole life
   bool byMapNotify = false;  // Expose came before we could watch for it
   std::string title;
 };
@@ -107,17 +107,15 @@ class Display {
   }
   xcb_atom_t atom(const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection_,
-                              xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
   std::string property(xcb_window_t window, xcb_atom_t name) {
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection_,
-                               xcb_get_property(connection_, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                               nullptr),
+        xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr),
         &std::free);
     if (!reply || reply->format != 8) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -275,8 +273,7 @@ int main(int argc, char** argv) {
 
   // nestiq sends nothing until Launch is pressed, which never happens here;
   // its start still belongs on a private LAN, as a user's machine would be.
-  if (std::system(NESTIQ_NETNS_DIR "/in-private-netns") != 0)
-    fail("run inside a private namespace (see bench/run)");
+  if (std::system(NESTIQ_NETNS_DIR "/in-private-netns") != 0) fail("run inside a private namespace (see bench/run)");
 
   const Program programs[2] = {{"nestiq", paths[0], "Paramétrages Box"},
                                {"bare dialog", paths[1], "Dialogue de référence"}};
@@ -308,8 +305,8 @@ int main(int argc, char** argv) {
   std::printf("                                 nestiq   bare Qt dialog    ratio   target\n");
   std::printf("  fork to first Expose     %9.1f ms   %9.1f ms   %6.2fx   <= 1.2x  %s\n", ms[0], ms[1], timeRatio,
               verdict(timeRatio));
-  std::printf("  peak memory (ru_maxrss)  %8.1f MiB   %8.1f MiB   %6.2fx   <= 1.2x  %s\n", mib[0], mib[1],
-              memoryRatio, verdict(memoryRatio));
+  std::printf("  peak memory (ru_maxrss)  %8.1f MiB   %8.1f MiB   %6.2fx   <= 1.2x  %s\n", mib[0], mib[1], memoryRatio,
+              verdict(memoryRatio));
   std::printf("  of which MapNotify to Expose %6.2f ms   %9.2f ms\n", median(figures[0].exposeAfterMapMillis),
               median(figures[1].exposeAfterMapMillis));
   const double cpu[2] = {median(figures[0].cpuMillis), median(figures[1].cpuMillis)};
@@ -323,8 +320,8 @@ int main(int argc, char** argv) {
   std::printf("  first window shown: \"%s\" and \"%s\", as expected\n", programs[0].title, programs[1].title);
   for (int p = 0; p < 2; ++p)
     if (figures[p].byMapNotify)
-      std::printf("  %s: %d of %d starts timed by MapNotify (mapped before it could be watched)\n",
-                  programs[p].label, figures[p].byMapNotify, runs);
+      std::printf("  %s: %d of %d starts timed by MapNotify (mapped before it could be watched)\n", programs[p].label,
+                  figures[p].byMapNotify, runs);
 
   if (tsv) {
     FILE* out = std::fopen(tsv, "w");

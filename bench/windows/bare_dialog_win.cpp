@@ -118,8 +118,8 @@ int main() {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_INTERNET_CLASSES | ICC_ANIMATE_CLASS};
   InitCommonControlsEx(&classes);
 #endif
-  DialogTemplate dialog(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 170, 122,
-                        kTitle, L"MS Sans Serif", 8);
+  DialogTemplate dialog(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 170, 122, kTitle,
+                        L"MS Sans Serif", 8);
   dialog.add(kButton, L"Configuration", BS_GROUPBOX, 2, 0, 166, 120, 1000);
   const wchar_t* labels[] = {L"Licence : ", L"Adresse IP : ", L"Masque de sous-r\u00e9seau :",
                              L"Passerelle par d\u00e9faut :", L"Serveur DNS :"};

@@ -111,8 +111,8 @@ double measure(const Program& program, DWORD settleMillis) {
   PROCESS_INFORMATION process{};
   std::wstring commandLine = L"\"" + program.path + L"\"";
   const double start = nowMillis();
-  if (!CreateProcessW(program.path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
+  if (!CreateProcessW(program.path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
     fail("cannot start " + utf8(program.path) + " (error " + std::to_string(GetLastError()) + ")");
   const Shown shown = waitShown(process, 20000);
   const double millis = nowMillis() - start;
@@ -209,8 +209,7 @@ int main() {
   if (!tsv.empty()) {
     FILE* out = _wfopen(tsv.c_str(), L"w");
     if (!out) fail("cannot write " + utf8(tsv));
-    std::fprintf(out, "nestiq.exe size\t%.2f MB\t2 MB (target)\t%.2fx\t< 1x\n", bytes[0] / 1e6,
-                 bytes[0] / kSizeTarget);
+    std::fprintf(out, "nestiq.exe size\t%.2f MB\t2 MB (target)\t%.2fx\t< 1x\n", bytes[0] / 1e6, bytes[0] / kSizeTarget);
     std::fprintf(out, "start to dialog shown, Wine\t%.1f ms\t%.1f ms (same common controls)\t%.2fx\t<= 1.2x\n",
                  shown[0], shown[1], fairRatio);
     std::fprintf(out, "  the same, to a bare dialog\t%.1f ms\t%.1f ms (bare Win32 dialog)\t%.2fx\t-\n", shown[0],

@@ -86,7 +86,8 @@ Run runNft(const std::string& program, const RulesetReadLimits& limits) {
   bool outOpen = true, errOpen = true;
   char buffer[64 * 1024];
   while (outOpen || errOpen) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.failure = program + " did not answer within " + std::to_string(limits.timeLimit.count()) + " ms";
       break;

@@ -213,17 +213,19 @@ void readRules(INetFwPolicy2& policy, winfw::Reading& reading) {
 
 long profileOf(NLM_NETWORK_CATEGORY category) {
   switch (category) {
-    case NLM_NETWORK_CATEGORY_PUBLIC: return winfw::PUBLIC;
-    case NLM_NETWORK_CATEGORY_PRIVATE: return winfw::PRIVATE;
-    case NLM_NETWORK_CATEGORY_DOMAIN_AUTHENTICATED: return winfw::DOMAIN;
+    case NLM_NETWORK_CATEGORY_PUBLIC:
+      return winfw::PUBLIC;
+    case NLM_NETWORK_CATEGORY_PRIVATE:
+      return winfw::PRIVATE;
+    case NLM_NETWORK_CATEGORY_DOMAIN_AUTHENTICATED:
+      return winfw::DOMAIN;
   }
   return 0;  // not a category
 }
 
 void readNetworks(winfw::Reading& reading) {
   Com<INetworkListManager> list;
-  HRESULT hr = CoCreateInstance(CLSID_NetworkListManager, nullptr, CLSCTX_ALL, IID_INetworkListManager,
-                                list.putVoid());
+  HRESULT hr = CoCreateInstance(CLSID_NetworkListManager, nullptr, CLSCTX_ALL, IID_INetworkListManager, list.putVoid());
   if (FAILED(hr) || !list) return void(reading.networksFailure = hresultText("the network list", hr));
   Com<IEnumNetworkConnections> connections;
   hr = list->GetNetworkConnections(connections.put());

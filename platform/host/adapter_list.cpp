@@ -24,7 +24,8 @@ std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> in
     if (link.loopback || !link.up || !link.firstAddress) continue;
     const auto route = routeByInterface.find(link.name);
     const bool hasRoute = route != routeByInterface.end();
-    ranked.push_back({hasRoute && !link.pointToPoint && link.carrier, hasRoute ? route->second.metric : 0,
+    ranked.push_back({hasRoute && !link.pointToPoint && link.carrier,
+                      hasRoute ? route->second.metric : 0,
                       {ipv4Text(*link.firstAddress), prefixMaskText(link.prefixLength),
                        hasRoute ? route->second.gateway : std::string()}});
   }

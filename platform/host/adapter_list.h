@@ -19,9 +19,9 @@ struct InterfaceInfo {
   // no secondary, the widest scope, a link-local one only when alone.
   std::optional<std::uint32_t> firstAddress;
   unsigned prefixLength = 0;
-  bool pointToPoint = false;  // IFF_POINTOPOINT: a tunnel, a PPP link
-  bool broadcast = false;     // IFF_BROADCAST
-  bool carrier = true;        // IFF_RUNNING
+  bool pointToPoint = false;        // IFF_POINTOPOINT: a tunnel, a PPP link
+  bool broadcast = false;           // IFF_BROADCAST
+  bool carrier = true;              // IFF_RUNNING
   unsigned short hardwareType = 1;  // ARPHRD_* (1: Ethernet)
   std::string linkKind = {};        // IFLA_INFO_KIND: veth, bridge, tun, wireguard ...; "" for a plain card
 };

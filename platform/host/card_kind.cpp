@@ -5,9 +5,9 @@
 namespace {
 
 // ARPHRD_* values of <linux/if_arp.h>, kept here so this file stays plain.
-constexpr unsigned short HW_ETHER = 1, HW_PPP = 512, HW_TUNNEL = 768, HW_TUNNEL6 = 769, HW_SIT = 776,
-                         HW_IPGRE = 778, HW_LOOPBACK = 772, HW_IEEE80211 = 801, HW_IEEE80211_RADIOTAP = 803,
-                         HW_IP6GRE = 823, HW_NONE = 65534;
+constexpr unsigned short HW_ETHER = 1, HW_PPP = 512, HW_TUNNEL = 768, HW_TUNNEL6 = 769, HW_SIT = 776, HW_IPGRE = 778,
+                         HW_LOOPBACK = 772, HW_IEEE80211 = 801, HW_IEEE80211_RADIOTAP = 803, HW_IP6GRE = 823,
+                         HW_NONE = 65534;
 
 bool oneOf(std::string_view kind, std::initializer_list<std::string_view> kinds) {
   for (std::string_view k : kinds)
@@ -19,13 +19,20 @@ bool oneOf(std::string_view kind, std::initializer_list<std::string_view> kinds)
 
 const char* cardKindName(CardKind kind) {
   switch (kind) {
-    case CardKind::Ethernet: return "ethernet";
-    case CardKind::Wifi: return "wifi";
-    case CardKind::Bridge: return "bridge";
-    case CardKind::Virtual: return "virtual";
-    case CardKind::Tunnel: return "tunnel";
-    case CardKind::Loopback: return "loopback";
-    case CardKind::Other: break;
+    case CardKind::Ethernet:
+      return "ethernet";
+    case CardKind::Wifi:
+      return "wifi";
+    case CardKind::Bridge:
+      return "bridge";
+    case CardKind::Virtual:
+      return "virtual";
+    case CardKind::Tunnel:
+      return "tunnel";
+    case CardKind::Loopback:
+      return "loopback";
+    case CardKind::Other:
+      break;
   }
   return "other";
 }
@@ -37,11 +44,11 @@ CardKind cardKindOf(const InterfaceInfo& link, bool wireless, bool hasDevice) {
   // A tap carries Ethernet frames to a virtual machine; a tun carries
   // IP packets to a program, as a VPN does.
   if (kind == "tun") return link.hardwareType == HW_ETHER ? CardKind::Virtual : CardKind::Tunnel;
-  if (oneOf(kind, {"wireguard", "ipip", "gre", "gretap", "ip6gre", "ip6gretap", "sit", "vti", "vti6", "ip6tnl",
-                   "vxlan", "geneve", "xfrm", "ppp", "l2tp", "openvpn"}))
+  if (oneOf(kind, {"wireguard", "ipip", "gre", "gretap", "ip6gre", "ip6gretap", "sit", "vti", "vti6", "ip6tnl", "vxlan",
+                   "geneve", "xfrm", "ppp", "l2tp", "openvpn"}))
     return CardKind::Tunnel;
-  if (oneOf(kind, {"veth", "dummy", "macvlan", "macvtap", "ipvlan", "ipvtap", "vrf", "ifb", "nlmon", "netkit",
-                   "vcan", "vxcan"}))
+  if (oneOf(kind, {"veth", "dummy", "macvlan", "macvtap", "ipvlan", "ipvtap", "vrf", "ifb", "nlmon", "netkit", "vcan",
+                   "vxcan"}))
     return CardKind::Virtual;
   // Frames of a real card under another name.
   if (oneOf(kind, {"vlan", "bond", "team"})) return CardKind::Ethernet;
@@ -62,7 +69,8 @@ CardKind cardKindOf(const InterfaceInfo& link, bool wireless, bool hasDevice) {
       if (!kind.empty()) return CardKind::Other;
       // No kind and no device: made by a program (VMware's vmnet, ...).
       return hasDevice ? CardKind::Ethernet : CardKind::Virtual;
-    default: break;
+    default:
+      break;
   }
   return CardKind::Other;
 }

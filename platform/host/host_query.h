@@ -46,7 +46,9 @@ class HostQuery {
   virtual HostAdapterTexts adapterTexts(const HostAdapterEntry* entry) const = 0;
 
   // A query buffer; null when memory cannot be had.
-  virtual HostQueryBuffer obtainBuffer(std::uint32_t size) { return HostQueryBuffer(new (std::nothrow) std::byte[size]); }
+  virtual HostQueryBuffer obtainBuffer(std::uint32_t size) {
+    return HostQueryBuffer(new (std::nothrow) std::byte[size]);
+  }
   // The platform's error number for "out of memory" (ENOMEM,
   // ERROR_NOT_ENOUGH_MEMORY), reported when obtainBuffer fails.
   virtual std::uint32_t outOfMemoryCode() const = 0;

@@ -53,8 +53,8 @@ std::uint32_t LinuxHostQuery::adaptersInfo(std::byte* buffer, std::uint32_t& siz
   if (const int error = listKernelInterfaces(interfaces)) return failureCode(error);
   std::string routes;
   if (const int error = readTextFile(paths_.routeTable, routes)) return failureCode(error);
-  return packAdapters(adaptersInPreferenceOrder(std::move(interfaces), defaultRoutesByInterface(routes)), buffer,
-                      size, ENODEV);
+  return packAdapters(adaptersInPreferenceOrder(std::move(interfaces), defaultRoutesByInterface(routes)), buffer, size,
+                      ENODEV);
 }
 
 const HostAdapterEntry* LinuxHostQuery::firstAdapter(const std::byte* buffer) const {
@@ -65,9 +65,7 @@ const HostAdapterEntry* LinuxHostQuery::nextAdapter(const HostAdapterEntry* entr
   return packedNextAdapter(entry);
 }
 
-HostAdapterTexts LinuxHostQuery::adapterTexts(const HostAdapterEntry* entry) const {
-  return packedAdapterTexts(entry);
-}
+HostAdapterTexts LinuxHostQuery::adapterTexts(const HostAdapterEntry* entry) const { return packedAdapterTexts(entry); }
 
 std::uint32_t LinuxHostQuery::outOfMemoryCode() const { return ENOMEM; }
 

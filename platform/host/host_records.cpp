@@ -15,9 +15,7 @@ bool fits(const std::byte* buffer, std::uint32_t size, std::size_t needed) {
   return buffer != nullptr && size >= needed;
 }
 
-const PackedAdapter* asPacked(const HostAdapterEntry* entry) {
-  return reinterpret_cast<const PackedAdapter*>(entry);
-}
+const PackedAdapter* asPacked(const HostAdapterEntry* entry) { return reinterpret_cast<const PackedAdapter*>(entry); }
 
 }  // namespace
 

@@ -166,11 +166,15 @@ int listOnce(std::vector<InterfaceInfo>& interfaces) {
   std::map<int, unsigned> reach;
   bool interrupted = false;
   int error = dump(socket.fd(), RTM_GETLINK, AF_UNSPEC, 1, [&](const nlmsghdr& h) { readLink(h, links); });
-  if (error == EAGAIN) interrupted = true;
-  else if (error) return error;
+  if (error == EAGAIN)
+    interrupted = true;
+  else if (error)
+    return error;
   error = dump(socket.fd(), RTM_GETADDR, AF_INET, 2, [&](const nlmsghdr& h) { readAddress(h, links, reach); });
-  if (error == EAGAIN) interrupted = true;
-  else if (error) return error;
+  if (error == EAGAIN)
+    interrupted = true;
+  else if (error)
+    return error;
   interfaces.clear();
   for (auto& [index, link] : links) interfaces.push_back(std::move(link));
   return interrupted ? EAGAIN : 0;

@@ -11,7 +11,7 @@ int readTextFile(const std::string& path, std::string& text) {
   // good; only a regular file (or a folder, which fails below) is read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
     ::close(fd);
     return EINVAL;

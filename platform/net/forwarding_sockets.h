@@ -19,8 +19,7 @@ class ForwardingSockets : public net::SocketApi {
   bool listenMax(net::Socket s) override { return real_.listenMax(s); }
   std::optional<std::vector<std::uint32_t>> broadcastSources() override { return real_.broadcastSources(); }
   net::Socket openUdpBoundTo(std::uint32_t address) override { return real_.openUdpBoundTo(address); }
-  long sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address,
-              std::uint16_t port) override {
+  long sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address, std::uint16_t port) override {
     return real_.sendTo(s, data, size, address, port);
   }
   net::WaitResult waitReadable(net::Socket s, std::chrono::milliseconds limit, net::Waker& waker) override {

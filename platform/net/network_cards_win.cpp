@@ -17,12 +17,17 @@ namespace {
 
 CardKind kindOf(const IP_ADAPTER_ADDRESSES& a) {
   switch (a.IfType) {
-    case IF_TYPE_SOFTWARE_LOOPBACK: return CardKind::Loopback;
-    case IF_TYPE_ETHERNET_CSMACD: return CardKind::Ethernet;
-    case IF_TYPE_IEEE80211: return CardKind::Wifi;
+    case IF_TYPE_SOFTWARE_LOOPBACK:
+      return CardKind::Loopback;
+    case IF_TYPE_ETHERNET_CSMACD:
+      return CardKind::Ethernet;
+    case IF_TYPE_IEEE80211:
+      return CardKind::Wifi;
     case IF_TYPE_PPP:
-    case IF_TYPE_TUNNEL: return CardKind::Tunnel;
-    default: return CardKind::Other;
+    case IF_TYPE_TUNNEL:
+      return CardKind::Tunnel;
+    default:
+      return CardKind::Other;
   }
 }
 
@@ -54,7 +59,8 @@ std::optional<std::vector<NetworkCard>> systemNetworkCards() {
       // Read byte by byte, not with ntohl: the form's pre-fill lists the
       // cards at start, and ws2_32 is only loaded at the first Launch.
       const auto& in = reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.S_un.S_un_b;
-      card.address = std::uint32_t{in.s_b1} << 24 | std::uint32_t{in.s_b2} << 16 | std::uint32_t{in.s_b3} << 8 | in.s_b4;
+      card.address =
+          std::uint32_t{in.s_b1} << 24 | std::uint32_t{in.s_b2} << 16 | std::uint32_t{in.s_b3} << 8 | in.s_b4;
       card.prefixLength = u->OnLinkPrefixLength;
       break;
     }

@@ -55,8 +55,7 @@ class SocketApi {
   virtual Socket openUdpBoundTo(std::uint32_t address) = 0;
 
   // One datagram; the count sent, or -1.
-  virtual long sendTo(Socket s, const char* data, std::size_t size, std::uint32_t address,
-                      std::uint16_t port) = 0;
+  virtual long sendTo(Socket s, const char* data, std::size_t size, std::uint32_t address, std::uint16_t port) = 0;
   // Waits for s to become readable (a pending connection on a listener).
   // With s == kInvalidSocket it only sleeps, waking early for the waker.
   virtual WaitResult waitReadable(Socket s, std::chrono::milliseconds limit, Waker& waker) = 0;

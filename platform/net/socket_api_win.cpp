@@ -148,10 +148,9 @@ class WinSockets final : public SocketApi {
     // system's own language where no English texts are installed.
     for (const DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}, DWORD{0}}) {
       wchar_t* text = nullptr;
-      const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, static_cast<DWORD>(error), language, reinterpret_cast<wchar_t*>(&text),
-                                     0, nullptr);
+      const DWORD n =
+          FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, static_cast<DWORD>(error), language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
       std::string out = n ? utf8FromWide(text, static_cast<int>(n)) : std::string();
       if (text) LocalFree(text);
       while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();

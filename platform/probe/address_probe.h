@@ -9,7 +9,7 @@
 #include <string>
 
 struct AddressInUse {
-  std::string mac;   // aa:bb:cc:dd:ee:ff
+  std::string mac;  // aa:bb:cc:dd:ee:ff
   std::string card;
 };
 

@@ -17,8 +17,10 @@ std::optional<std::string> desktopFolderFromValue(
     RegistryValueKind kind, const std::string& value,
     const std::function<std::optional<std::string>(const std::string&)>& expand) {
   std::optional<std::string> folder;
-  if (kind == RegistryValueKind::Text) folder = value;
-  else if (kind == RegistryValueKind::ExpandableText) folder = expand(value);
+  if (kind == RegistryValueKind::Text)
+    folder = value;
+  else if (kind == RegistryValueKind::ExpandableText)
+    folder = expand(value);
   if (!folder || !isAbsoluteWindowsPath(*folder)) return std::nullopt;
   return folder;
 }

@@ -24,7 +24,7 @@ std::string envOr(const char* name, const std::string& fallback) {
 }
 
 bool isDirectory(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -86,7 +86,7 @@ char pathSeparator() { return '/'; }
 bool writeTextFile(const std::string& path, const std::string& text) {
   // Only a regular file the user may write is replaced; a link, folder or
   // FIFO of that name is left as it is.
-  struct stat earlier{};
+  struct stat earlier {};
   const bool replacing = ::lstat(path.c_str(), &earlier) == 0;
   if (replacing && (!S_ISREG(earlier.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
     return false;
@@ -108,8 +108,10 @@ bool writeTextFile(const std::string& path, const std::string& text) {
   while (ok && done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;

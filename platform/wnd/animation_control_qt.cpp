@@ -18,8 +18,7 @@ AnimationControl::AnimationControl(QWidget* parent) : QWidget(parent), timer_(ne
 bool AnimationControl::open(const QList<QImage>& frames, double framesPerSecond) {
   if (frames.isEmpty() || !(framesPerSecond > 0.0)) return false;
   const QSize size = frames.front().size();
-  if (size.isEmpty() ||
-      std::any_of(frames.begin(), frames.end(), [&](const QImage& f) { return f.size() != size; }))
+  if (size.isEmpty() || std::any_of(frames.begin(), frames.end(), [&](const QImage& f) { return f.size() != size; }))
     return false;
   timer_->stop();
   frames_ = frames;
@@ -34,8 +33,7 @@ int AnimationControl::frameIntervalMs() const { return timer_->interval(); }
 bool AnimationControl::play(int from, int to, int repeat) {
   const int last = frameCount() - 1;
   if (to == -1) to = last;
-  if (frames_.isEmpty() || from < 0 || to < from || to > last || repeat == 0 || repeat < -1)
-    return false;
+  if (frames_.isEmpty() || from < 0 || to < from || to > last || repeat == 0 || repeat < -1) return false;
   timer_->stop();
   from_ = from;
   to_ = to;

@@ -22,19 +22,15 @@ int mulDiv(int number, int numerator, int denominator) {
 
 DialogBaseUnits dialogBaseUnits(const QFont& font) {
   const QFontMetrics metrics(font);
-  const int cx = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int cx = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return {(cx / 26 + 1) / 2, metrics.height()};
 }
 
 QRect dialogRectToPixels(int x, int y, int w, int h, DialogBaseUnits units) {
-  return {mulDiv(x, units.x, 4), mulDiv(y, units.y, 8), mulDiv(w, units.x, 4),
-          mulDiv(h, units.y, 8)};
+  return {mulDiv(x, units.x, 4), mulDiv(y, units.y, 8), mulDiv(w, units.x, 4), mulDiv(h, units.y, 8)};
 }
 
-QSize dialogSizeToPixels(int w, int h, DialogBaseUnits units) {
-  return {mulDiv(w, units.x, 4), mulDiv(h, units.y, 8)};
-}
+QSize dialogSizeToPixels(int w, int h, DialogBaseUnits units) { return {mulDiv(w, units.x, 4), mulDiv(h, units.y, 8)}; }
 
 namespace {
 
@@ -57,14 +53,12 @@ QStringList candidateFamilies(const char* faceName) {
       face.compare(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive) == 0) {
     // Wine's font is drawn for one pixel size; on a scaled screen its
     // spacing falls apart, so the system's sans-serif serves there.
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->devicePixelRatio() > 1.0)
-      return {};
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->devicePixelRatio() > 1.0) return {};
     registerWineSansSerifOnce();
     return {QStringLiteral("MS Sans Serif")};
   }
   if (face.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
-    return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-            QStringLiteral("DejaVu Sans")};
+    return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
   return {face};
 }
 
@@ -74,13 +68,12 @@ QFont dialogFont(const char* faceName, int pointSize, int weight, bool italic) {
   QFont font;
   const QStringList candidates = candidateFamilies(faceName);  // may register Wine's font
   const QStringList installed = QFontDatabase::families();
-  const auto found = std::find_if(candidates.begin(), candidates.end(),
-                                  [&](const QString& f) { return installed.contains(f); });
+  const auto found =
+      std::find_if(candidates.begin(), candidates.end(), [&](const QString& f) { return installed.contains(f); });
   font.setStyleHint(QFont::SansSerif);
   font.setFamily(found != candidates.end() ? *found : QStringLiteral("sans-serif"));
   font.setPixelSize(std::max(1, mulDiv(pointSize > 0 ? pointSize : 8, 96, 72)));
-  font.setWeight(weight > 0 ? static_cast<QFont::Weight>(std::clamp(weight, 1, 1000))
-                            : QFont::Normal);
+  font.setWeight(weight > 0 ? static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)) : QFont::Normal);
   font.setItalic(italic);
   return font;
 }

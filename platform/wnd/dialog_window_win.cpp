@@ -135,8 +135,7 @@ int runModalLoop(Dialog& dialog) {
   }
   if (winHost(dialog) != host) return -1;
   // Hidden before the owner is enabled again, so the owner gets the activation.
-  SetWindowPos(window, nullptr, 0, 0, 0, 0,
-               SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
   if (host->disabledOwner) {
     EnableWindow(host->disabledOwner, TRUE);
     if (GetActiveWindow() == window) SetActiveWindow(host->disabledOwner);

@@ -66,14 +66,12 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
 }
 
 bool IpAddressEdit::isBlank() const {
-  return std::all_of(fields_.begin(), fields_.end(),
-                     [](const QLineEdit* e) { return e->text().isEmpty(); });
+  return std::all_of(fields_.begin(), fields_.end(), [](const QLineEdit* e) { return e->text().isEmpty(); });
 }
 
 std::array<std::uint8_t, 4> IpAddressEdit::fields() const {
   std::array<std::uint8_t, 4> bytes{};
-  for (std::size_t i = 0; i < 4; ++i)
-    bytes[i] = static_cast<std::uint8_t>(std::min(fields_[i]->text().toInt(), 255));
+  for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(std::min(fields_[i]->text().toInt(), 255));
   return bytes;
 }
 
@@ -85,8 +83,7 @@ std::uint32_t IpAddressEdit::value() const {
 
 void IpAddressEdit::setValue(std::uint32_t address) {
   settingAll_ = true;
-  for (std::size_t i = 0; i < 4; ++i)
-    fields_[i]->setText(QString::number((address >> (24 - 8 * i)) & 0xFFu));
+  for (std::size_t i = 0; i < 4; ++i) fields_[i]->setText(QString::number((address >> (24 - 8 * i)) & 0xFFu));
   settingAll_ = false;
   emit addressChanged();
 }
@@ -103,13 +100,9 @@ void IpAddressEdit::setAccessibleLabel(const QString& name) {
   for (QLineEdit* e : fields_) e->setAccessibleName(name);
 }
 
-QLineEdit* IpAddressEdit::field(int index) const {
-  return fields_.at(static_cast<std::size_t>(index));
-}
+QLineEdit* IpAddressEdit::field(int index) const { return fields_.at(static_cast<std::size_t>(index)); }
 
-bool IpAddressEdit::hasFieldFocus() const {
-  return indexOf(QApplication::focusWidget()) >= 0;
-}
+bool IpAddressEdit::hasFieldFocus() const { return indexOf(QApplication::focusWidget()) >= 0; }
 
 int IpAddressEdit::indexOf(const QObject* object) const {
   const auto it = std::find(fields_.begin(), fields_.end(), object);
@@ -124,9 +117,15 @@ void IpAddressEdit::goToField(int index, Caret caret) {
   QLineEdit* edit = field(index);
   edit->setFocus(Qt::OtherFocusReason);
   switch (caret) {
-    case Caret::SelectAll: edit->selectAll(); break;
-    case Caret::Start: edit->setCursorPosition(0); break;
-    case Caret::End: edit->setCursorPosition(static_cast<int>(edit->text().size())); break;
+    case Caret::SelectAll:
+      edit->selectAll();
+      break;
+    case Caret::Start:
+      edit->setCursorPosition(0);
+      break;
+    case Caret::End:
+      edit->setCursorPosition(static_cast<int>(edit->text().size()));
+      break;
   }
 }
 
@@ -292,14 +291,12 @@ void IpAddressEdit::resizeEvent(QResizeEvent* event) {
 void IpAddressEdit::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
-  painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled,
-                                 QPalette::Text));
+  painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::Text));
   const QRect area = contentsRect();
   const int quarter = area.width() / 4;
   const int dotWidth = fontMetrics().horizontalAdvance(u'.') + 2;
   for (int i = 0; i < 3; ++i) {
-    const QRect dot(area.left() + (i + 1) * quarter - dotWidth, area.top(), dotWidth,
-                    area.height());
+    const QRect dot(area.left() + (i + 1) * quarter - dotWidth, area.top(), dotWidth, area.height());
     painter.drawText(dot, Qt::AlignCenter, QStringLiteral("."));
   }
 }

@@ -11,8 +11,8 @@ class Dialog;
 
 struct MessageMapEntry {
   unsigned message;
-  int controlId;          // WM_COMMAND: the control, -1 for any; else unused
-  unsigned notifyCode;    // WM_COMMAND: the notification (BN_CLICKED)
+  int controlId;        // WM_COMMAND: the control, -1 for any; else unused
+  unsigned notifyCode;  // WM_COMMAND: the notification (BN_CLICKED)
   LRESULT (*handler)(Dialog& self, WPARAM wParam, LPARAM lParam);
 };
 

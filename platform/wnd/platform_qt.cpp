@@ -21,7 +21,6 @@ namespace wnd {
 
 namespace {
 
-
 QWidget* widgetOf(Dialog* dialog) {
   auto* host = dialog ? dynamic_cast<QtWindowHost*>(dialog->host()) : nullptr;
   return host ? host->window() : nullptr;
@@ -57,7 +56,6 @@ class QtMessageBoxes final : public MessageBoxPresenter {
 };
 
 QtMessageBoxes gQtBoxes;
-
 
 const QEvent::Type kPostedTask = static_cast<QEvent::Type>(QEvent::registerEventType());
 

@@ -49,7 +49,6 @@ class WinMessageBoxes final : public MessageBoxPresenter {
 
 WinMessageBoxes gWinBoxes;
 
-
 LRESULT CALLBACK dispatcherProc(HWND window, UINT message, ::WPARAM wParam, ::LPARAM lParam) {
   if (message == kRunPosted) {
     std::unique_ptr<std::function<void()>> fn(reinterpret_cast<std::function<void()>*>(lParam));
@@ -66,8 +65,8 @@ void makeDispatcher() {
   type.hInstance = GetModuleHandleW(nullptr);
   type.lpszClassName = L"NestiqUiThread";
   RegisterClassW(&type);
-  gDispatcher = CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance,
-                                nullptr);
+  gDispatcher =
+      CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
 }
 
 std::string executablePath() {
@@ -80,7 +79,6 @@ std::string executablePath() {
     path.resize(path.size() * 2);
   }
 }
-
 
 }  // namespace
 
@@ -99,7 +97,6 @@ void postToUiThread(std::function<void()> fn) {
 }
 
 bool onUiThread() { return GetCurrentThreadId() == gUiThread; }
-
 
 int runApplication(App& app, const char*) {
   INITCOMMONCONTROLSEX controls{};

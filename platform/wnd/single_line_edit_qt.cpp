@@ -59,8 +59,7 @@ void SingleLineEdit::dropEvent(QDropEvent* event) {
   // The same drop with only the first line on board.
   QMimeData firstLineOnly;
   firstLineOnly.setText(firstLine(dropped->text()));
-  QDropEvent trimmed(event->position(), event->possibleActions(), &firstLineOnly, event->buttons(),
-                     event->modifiers());
+  QDropEvent trimmed(event->position(), event->possibleActions(), &firstLineOnly, event->buttons(), event->modifiers());
   trimmed.setDropAction(event->dropAction());
   QLineEdit::dropEvent(&trimmed);
   event->setDropAction(trimmed.dropAction());

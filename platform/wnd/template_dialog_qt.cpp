@@ -47,7 +47,6 @@ const QPalette& builtInPalette() {
   return palette;
 }
 
-
 namespace {
 
 bool isClass(const ControlTemplate& row, const char* name) {
@@ -75,8 +74,7 @@ QWidget* createButton(QDialog& dialog, const ControlTemplate& row) {
   }
 }
 
-QWidget* createStatic(QDialog& dialog, const ControlTemplate& row, const QRect& rect,
-                      const PictureLookup& pictures) {
+QWidget* createStatic(QDialog& dialog, const ControlTemplate& row, const QRect& rect, const PictureLookup& pictures) {
   auto* label = new QLabel(&dialog);
   label->setIndent(0);
   if (row.style & WS_BORDER) {
@@ -104,8 +102,7 @@ QWidget* createStatic(QDialog& dialog, const ControlTemplate& row, const QRect& 
   return label;
 }
 
-QWidget* createControl(QDialog& dialog, const ControlTemplate& row, const QRect& rect,
-                       const PictureLookup& pictures) {
+QWidget* createControl(QDialog& dialog, const ControlTemplate& row, const QRect& rect, const PictureLookup& pictures) {
   QWidget* widget = nullptr;
   if (isClass(row, "BUTTON")) {
     widget = createButton(dialog, row);
@@ -154,8 +151,7 @@ void nameInputsFromLabels(const DialogTemplate& tmpl, const std::vector<QWidget*
 
 }  // namespace
 
-TemplateControls buildTemplateDialog(QDialog& dialog, const DialogTemplate& tmpl,
-                                     const PictureLookup& pictures) {
+TemplateControls buildTemplateDialog(QDialog& dialog, const DialogTemplate& tmpl, const PictureLookup& pictures) {
   TemplateControls built;
   const bool ownFont = (tmpl.style & DS_SETFONT) && tmpl.fontName;
   const QFont font = ownFont ? dialogFont(tmpl.fontName, tmpl.pointSize, tmpl.weight, tmpl.italic)

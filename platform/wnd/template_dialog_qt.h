@@ -20,9 +20,9 @@ class QWidget;
 using PictureLookup = std::function<QPixmap(int resourceId)>;
 
 struct TemplateControls {
-  std::vector<QWidget*> inOrder;   // one widget per template row, in template order
-  std::map<int, QWidget*> byId;    // rows whose id is not -1
-  DialogBaseUnits baseUnits;       // of the template's font
+  std::vector<QWidget*> inOrder;  // one widget per template row, in template order
+  std::map<int, QWidget*> byId;   // rows whose id is not -1
+  DialogBaseUnits baseUnits;      // of the template's font
 
   QWidget* control(int id) const;  // nullptr when no row has this id
 };
@@ -38,8 +38,7 @@ struct TemplateControls {
 // visibility, WS_TABSTOP the Tab focus; the tab order is the template order.
 // A label on the same row left of an input gives the input its accessible
 // name. Throws std::invalid_argument for a window class it does not know.
-TemplateControls buildTemplateDialog(QDialog& dialog, const DialogTemplate& tmpl,
-                                     const PictureLookup& pictures = {});
+TemplateControls buildTemplateDialog(QDialog& dialog, const DialogTemplate& tmpl, const PictureLookup& pictures = {});
 
 // Qt's "Windows" widget style, one instance for the whole application.
 QStyle* windowsDialogStyle();

@@ -138,8 +138,9 @@ void QtWindowHost::setControls(TemplateControls controls) {
   controls_ = std::move(controls);
   for (const auto& [id, widget] : controls_.byId)
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
-      QObject::connect(button, &QAbstractButton::clicked, window_,
-                       [w = window_, id = id] { w->dispatch(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED), 0); });
+      QObject::connect(button, &QAbstractButton::clicked, window_, [w = window_, id = id] {
+        w->dispatch(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED), 0);
+      });
 }
 
 QWidget* QtWindowHost::control(int id) const { return controls_.control(id); }

@@ -86,7 +86,9 @@ void WinWindowHost::focusControl(int id) {
   if (HWND c = control(id)) SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<::WPARAM>(c), TRUE);
 }
 
-void WinWindowHost::setCheck(int id, bool checked) { CheckDlgButton(window_, id, checked ? BST_CHECKED : BST_UNCHECKED); }
+void WinWindowHost::setCheck(int id, bool checked) {
+  CheckDlgButton(window_, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
 
 bool WinWindowHost::isChecked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
 
@@ -158,8 +160,8 @@ void WinWindowHost::paintMinimisedIcon(int iconResource, IconPlacement place) {
   SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<::WPARAM>(dc), 0);
   RECT client;
   GetClientRect(window_, &client);
-  const Point at =
-      place(client.right - client.left, client.bottom - client.top, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  const Point at = place(client.right - client.left, client.bottom - client.top, GetSystemMetrics(SM_CXICON),
+                         GetSystemMetrics(SM_CYICON));
   DrawIcon(dc, at.x, at.y, resourceIcon(iconResource));
   EndPaint(window_, &paint);
 }
@@ -184,8 +186,7 @@ void WinWindowHost::endModal(int result) {
   // As EndDialog: hidden and its owner given back now, even while a box
   // opened above it keeps the modal loop from returning.
   const bool wasActive = GetActiveWindow() == window_;
-  SetWindowPos(window_, nullptr, 0, 0, 0, 0,
-               SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+  SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
   if (disabledOwner) {
     EnableWindow(disabledOwner, TRUE);
     if (wasActive) SetActiveWindow(disabledOwner);

@@ -73,21 +73,23 @@ TEST_P(DoctorFirewall, JudgesTheExchangesPackets) {
     EXPECT_EQ(problems, "") << problems;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rulesets, DoctorFirewall,
-    testing::Values(
-        FirewallCase{"none", "", "open", "open", 0, "no rule set"},
-        FirewallCase{"drop_port", "drop_port.nft", "blocked", "open", 1, "tcp dport 9999 drop"},
-        FirewallCase{"policy_drop_with_accept", "policy_drop_port_open.nft", "open", "open", 0, "tcp dport 9999 accept"},
-        FirewallCase{"policy_drop", "policy_drop.nft", "blocked", "open", 1, "policy drop of chain inet filter input"},
-        FirewallCase{"unjudged", "unjudged.nft", "unknown", "unknown", 0, "@allowed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rulesets, DoctorFirewall,
+                         testing::Values(FirewallCase{"none", "", "open", "open", 0, "no rule set"},
+                                         FirewallCase{"drop_port", "drop_port.nft", "blocked", "open", 1,
+                                                      "tcp dport 9999 drop"},
+                                         FirewallCase{"policy_drop_with_accept", "policy_drop_port_open.nft", "open",
+                                                      "open", 0, "tcp dport 9999 accept"},
+                                         FirewallCase{"policy_drop", "policy_drop.nft", "blocked", "open", 1,
+                                                      "policy drop of chain inet filter input"},
+                                         FirewallCase{"unjudged", "unjudged.nft", "unknown", "unknown", 0, "@allowed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoctorLan, ListsTheCardAndPort) {
   const CliResult r = runCli({"doctor", "--json"});
   EXPECT_EQ(r.exit, 0) << r.out << r.err;
-  EXPECT_EQ(jsonValue(r.out, "[(c[\"address\"], c[\"prefix\"], c[\"kind\"], c[\"up\"], c[\"carrier\"], c[\"broadcast\"], "
-                             "c[\"default_route\"], c[\"prefill\"]) for c in d[\"cards\"] if c[\"name\"]==\"veth-pc\"][0]"),
+  EXPECT_EQ(jsonValue(r.out,
+                      "[(c[\"address\"], c[\"prefix\"], c[\"kind\"], c[\"up\"], c[\"carrier\"], c[\"broadcast\"], "
+                      "c[\"default_route\"], c[\"prefill\"]) for c in d[\"cards\"] if c[\"name\"]==\"veth-pc\"][0]"),
             "[\"" + lanVariable("LAN_PC_IP") + "\", 24, \"virtual\", true, true, true, true, true]");
   EXPECT_EQ(jsonValue(r.out, "str((d[\"port\"][\"free\"], d[\"port\"][\"holder\"]))"), "(True, None)");
 }
@@ -106,7 +108,8 @@ TEST_F(DoctorLan, NamesTheHolderOfPort9999) {
   EXPECT_EQ(jsonValue(r.out, "d[\"port\"][\"holder\"][\"pid\"]"), std::to_string(getpid())) << r.out;
   const std::string name = command("cat /proc/" + std::to_string(getpid()) + "/comm");
   EXPECT_EQ(jsonValue(r.out, "d[\"port\"][\"holder\"][\"name\"]"), name) << r.out;
-  EXPECT_NE(jsonValue(r.out, "d[\"problems\"][0]").find("kill " + std::to_string(getpid())), std::string::npos) << r.out;
+  EXPECT_NE(jsonValue(r.out, "d[\"problems\"][0]").find("kill " + std::to_string(getpid())), std::string::npos)
+      << r.out;
 }
 
 TEST_F(DoctorLan, TunnelIsNamedAndCarriesNoBroadcast) {
@@ -155,7 +158,8 @@ TEST_F(AddressInUse, TakenAddressIsWarnedAboutFreeOneIsNull) {
   ASSERT_EQ(mac.size(), 17u);
   const CliResult taken = runCli({"configure", "--licence", "AB12", "--address", "10.77.0.60", "--json"});
   EXPECT_EQ(taken.exit, 0) << taken.err;  // a warning only: the box may be the holder
-  EXPECT_EQ(jsonValue(taken.out, "d[\"address_in_use\"][\"mac\"] + \" \" + d[\"address_in_use\"][\"card\"]"), mac + " veth-pc")
+  EXPECT_EQ(jsonValue(taken.out, "d[\"address_in_use\"][\"mac\"] + \" \" + d[\"address_in_use\"][\"card\"]"),
+            mac + " veth-pc")
       << taken.out;
   EXPECT_NE(taken.err.find("warning: 10.77.0.60 is already answered by another device (hardware address " + mac),
             std::string::npos)
@@ -172,7 +176,8 @@ TEST_F(AddressInUse, StrictRefusesATakenAddressBeforeAnyBroadcast) {
   const std::string mac = holdAddress();
   const CliResult r = runCli({"configure", "--licence", "AB12", "--address", "10.77.0.60", "--strict", "--json"});
   EXPECT_EQ(r.exit, 42) << r.err;
-  EXPECT_EQ(jsonValue(r.out, "d[\"verdict\"] + \" \" + d[\"address_in_use\"][\"mac\"]"), "address-in-use " + mac) << r.out;
+  EXPECT_EQ(jsonValue(r.out, "d[\"verdict\"] + \" \" + d[\"address_in_use\"][\"mac\"]"), "address-in-use " + mac)
+      << r.out;
   EXPECT_EQ(jsonValue(r.out, "str((d[\"sent\"], d[\"cards_used\"]))"), "(None, [])") << r.out;
   std::this_thread::sleep_for(200ms);
   EXPECT_TRUE(box.requests().empty()) << box.output();

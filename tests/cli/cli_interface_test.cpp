@@ -20,9 +20,9 @@ class ChosenCard : public PrivateNetworkTest {
 TEST_F(ChosenCard, OnlyTheChosenCardReachesTheBox) {
   BoxProcess box2(lanVariable("LAN_BOX2"), {"--reply", "CONFIG_OK"});
   ASSERT_TRUE(box2.listening()) << box2.problem();
-  const std::vector<std::string> configure = {"configure", "--licence", "AB12", "--address", "10.78.0.50",
-                                              "--mask", "255.255.255.0", "--gateway", "10.78.0.1",
-                                              "--timeout", "2", "--json"};
+  const std::vector<std::string> configure = {"configure", "--licence",     "AB12",      "--address", "10.78.0.50",
+                                              "--mask",    "255.255.255.0", "--gateway", "10.78.0.1", "--timeout",
+                                              "2",         "--json"};
   auto with = [&](const char* card) {
     auto args = configure;
     args.insert(args.end(), {"--interface", card});
@@ -45,7 +45,8 @@ TEST_F(ChosenCard, UnknownOrUnfitCardIsAUsageErrorListingTheFitOnes) {
   for (const char* card : {"eth9", "lo"}) {
     const CliResult r = runCli({"configure", "--licence", "AB12", "--address", "10.78.0.50", "--interface", card});
     EXPECT_EQ(r.exit, 64) << card;
-    EXPECT_NE(r.err.find(std::string("--interface ") + card + ": not a card that is up and can carry the broadcast; "
+    EXPECT_NE(r.err.find(std::string("--interface ") + card +
+                         ": not a card that is up and can carry the broadcast; "
                          "these are: veth-pc veth-pc2"),
               std::string::npos)
         << r.err;

@@ -45,7 +45,7 @@ struct VerdictCase {
   int exit;
   const char* message;  // in the standard output for a success, the standard error otherwise
   const char* verdict;
-  const char* token;    // JSON: "None" when no token
+  const char* token;  // JSON: "None" when no token
 };
 void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
@@ -78,11 +78,14 @@ TEST_P(Verdicts, JsonAloneOnStandardOutput) {
   EXPECT_EQ(jsonValue(r.out, "d[\"exit\"]"), std::to_string(c.exit));
   EXPECT_EQ(jsonValue(r.out, "str(d[\"token\"])"), c.token);
   EXPECT_NE(jsonValue(r.out, "d[\"message\"]").find(c.message), std::string::npos) << r.out;
-  EXPECT_EQ(jsonValue(r.out, "d[\"sent\"][\"licence\"] + \" \" + d[\"sent\"][\"address\"] + \" \" + d[\"sent\"][\"dns\"]"),
-            "AB12 10.77.0.50 10.77.0.9");
+  EXPECT_EQ(
+      jsonValue(r.out, "d[\"sent\"][\"licence\"] + \" \" + d[\"sent\"][\"address\"] + \" \" + d[\"sent\"][\"dns\"]"),
+      "AB12 10.77.0.50 10.77.0.9");
   EXPECT_EQ(jsonValue(r.out, "type(d[\"elapsed\"]).__name__"), "float");
 }
 
+// One verdict a row.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Box, Verdicts,
     testing::Values(
@@ -102,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"empty_reply", {"--close"}, 30, "Erreur de parametrage", "settings-rejected", "None"},
         VerdictCase{"timed_out", {"--no-connect"}, 35, "Délai dépassé", "timed-out", "None"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PrivateNetworkTest, ConnectionResetIsNoticedThenRejected) {
   BoxProcess box(lanVariable("LAN_BOX"), {"--reset"});
@@ -139,15 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RuleCase{"no_licence", {"--address", "10.77.0.50"}, 1, "Vous devez entrer un # de licence"},
         RuleCase{"blank_address", {"--licence", "AB12", "--address", ""}, 2, "Vous devez entrer une adresse IP"},
-        RuleCase{"blank_mask", {"--licence", "AB12", "--address", "10.77.0.50", "--mask", ""}, 3,
-                 "masque de sous-réseau"},
-        RuleCase{"blank_gateway", {"--licence", "AB12", "--address", "10.77.0.50", "--gateway", ""}, 4,
+        RuleCase{
+            "blank_mask", {"--licence", "AB12", "--address", "10.77.0.50", "--mask", ""}, 3, "masque de sous-réseau"},
+        RuleCase{"blank_gateway",
+                 {"--licence", "AB12", "--address", "10.77.0.50", "--gateway", ""},
+                 4,
                  "Passerelle par défaut"},
         RuleCase{"blank_dns", {"--licence", "AB12", "--address", "10.77.0.50", "--dns", ""}, 5, "Serveur DNS"},
-        RuleCase{"address_of_this_pc", {"--licence", "AB12", "--address", "10.77.0.1"}, 6,
+        RuleCase{"address_of_this_pc",
+                 {"--licence", "AB12", "--address", "10.77.0.1"},
+                 6,
                  "(autre que celle de votre machine)"},
         // Left out, the address is the dialog's pre-fill: the network, no host part.
-        RuleCase{"prefilled_network_address", {"--licence", "AB12"}, 7,
+        RuleCase{"prefilled_network_address",
+                 {"--licence", "AB12"},
+                 7,
                  "Vous devez entrer une adresse IP valide pour la Box"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -207,8 +217,9 @@ TEST_F(PrivateNetworkTest, ShortcutAndPageOnceConfigured) {
   std::filesystem::create_directory(home + "/bin");
   std::ofstream(home + "/bin/xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > " << home << "/opened\n";
   std::filesystem::permissions(home + "/bin/xdg-open", std::filesystem::perms::owner_all);
-  const CliResult r = runCli(plus(kConfigure, {"--shortcut", "--open", "--json"}),
-                             {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/none", "PATH=" + home + "/bin:/usr/bin:/bin"});
+  const CliResult r =
+      runCli(plus(kConfigure, {"--shortcut", "--open", "--json"}),
+             {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/none", "PATH=" + home + "/bin:/usr/bin:/bin"});
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(jsonValue(r.out, "str(d[\"shortcut\"]) + \" \" + d[\"opened\"]"), "True http://10.77.0.50/") << r.out;
   EXPECT_NE(readWholeFile(home + "/Desktop/BOX.url").find("URL=http://10.77.0.50/"), std::string::npos);
@@ -269,14 +280,14 @@ TEST_F(PrivateNetworkTest, BatchOfThreeBoxesAndABadRow) {
 
   // The summary, then the report read back by Python's csv module.
   const std::string out = cli.out();
-  for (const char* row : {"2      10.77.0.50      configured            0",
-                          "3      10.77.0.300     skipped              41",
-                          "4      10.77.0.51      bad-licence          33",
-                          "5      10.77.0.52      settings-rejected    30"})
+  for (const char* row :
+       {"2      10.77.0.50      configured            0", "3      10.77.0.300     skipped              41",
+        "4      10.77.0.51      bad-licence          33", "5      10.77.0.52      settings-rejected    30"})
     EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
-  const std::string rows = jsonValue(
-      "{}", "\" \".join(r[\"line\"]+\":\"+r[\"verdict\"]+\":\"+r[\"exit\"] for r in "
-            "__import__(\"csv\").DictReader(open(\"" + report + "\", newline=\"\")))");
+  const std::string rows = jsonValue("{}",
+                                     "\" \".join(r[\"line\"]+\":\"+r[\"verdict\"]+\":\"+r[\"exit\"] for r in "
+                                     "__import__(\"csv\").DictReader(open(\"" +
+                                         report + "\", newline=\"\")))");
   EXPECT_EQ(rows, "2:configured:0 3:skipped:41 4:bad-licence:33 5:settings-rejected:30");
   std::filesystem::remove_all(std::filesystem::path(csv).parent_path());
 }
@@ -338,8 +349,10 @@ TEST_F(PrivateNetworkTest, DefaultTimeOutIsTwoMinutes) {
 namespace {
 
 std::string reportRows(const std::string& report) {
-  return jsonValue("{}", "\" \".join(r[\"line\"]+\":\"+r[\"verdict\"]+\":\"+r[\"exit\"] for r in "
-                         "__import__(\"csv\").DictReader(open(\"" + report + "\", newline=\"\")))");
+  return jsonValue("{}",
+                   "\" \".join(r[\"line\"]+\":\"+r[\"verdict\"]+\":\"+r[\"exit\"] for r in "
+                   "__import__(\"csv\").DictReader(open(\"" +
+                       report + "\", newline=\"\")))");
 }
 
 // However a batch ends, each input row has its row in the report.

@@ -29,18 +29,20 @@ TEST_P(BadUsage, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, BadUsage,
-    testing::Values(UsageCase{"nothing", {}, "no command given (configure, batch, show or doctor)"},
-                    UsageCase{"unknown_command", {"config"}, "unknown command \"config\" (configure, batch, show or doctor)"},
-                    UsageCase{"unknown_option", {"configure", "--adress", "1.2.3.4"}, "unknown option --adress"},
-                    UsageCase{"option_of_another_command", {"show", "--pause"}, "--pause does not go with show"},
-                    UsageCase{"missing_value", {"configure", "--licence"}, "--licence needs a value"},
-                    UsageCase{"value_to_a_flag", {"configure", "--json=yes"}, "--json takes no value"},
-                    UsageCase{"zero_timeout", {"configure", "--timeout", "0"},
-                              "--timeout takes whole seconds, 1 to 86400, not \"0\""},
-                    UsageCase{"fraction_timeout", {"configure", "--timeout=1.5"},
-                              "--timeout takes whole seconds, 1 to 86400, not \"1.5\""},
-                    UsageCase{"batch_without_file", {"batch"}, "batch takes one CSV file"},
-                    UsageCase{"stray_operand", {"configure", "10.0.0.5"}, "unexpected argument \"10.0.0.5\""}),
+    testing::Values(
+        UsageCase{"nothing", {}, "no command given (configure, batch, show or doctor)"},
+        UsageCase{"unknown_command", {"config"}, "unknown command \"config\" (configure, batch, show or doctor)"},
+        UsageCase{"unknown_option", {"configure", "--adress", "1.2.3.4"}, "unknown option --adress"},
+        UsageCase{"option_of_another_command", {"show", "--pause"}, "--pause does not go with show"},
+        UsageCase{"missing_value", {"configure", "--licence"}, "--licence needs a value"},
+        UsageCase{"value_to_a_flag", {"configure", "--json=yes"}, "--json takes no value"},
+        UsageCase{
+            "zero_timeout", {"configure", "--timeout", "0"}, "--timeout takes whole seconds, 1 to 86400, not \"0\""},
+        UsageCase{"fraction_timeout",
+                  {"configure", "--timeout=1.5"},
+                  "--timeout takes whole seconds, 1 to 86400, not \"1.5\""},
+        UsageCase{"batch_without_file", {"batch"}, "batch takes one CSV file"},
+        UsageCase{"stray_operand", {"configure", "10.0.0.5"}, "unexpected argument \"10.0.0.5\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Arguments, ValuesBothWaysAndBlankKeptApartFromLeftOut) {
@@ -105,19 +107,24 @@ TEST_P(CsvRead, FieldsAndLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Csv, CsvRead,
-    testing::Values(
-        CsvCase{"plain_lf", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}, {1, 2}},
-        CsvCase{"crlf_no_final_newline", "a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}, {1, 2}},
-        CsvCase{"blank_lines_skipped_lines_counted", "\na,b\n\n\nc,d\n", {{"a", "b"}, {"c", "d"}}, {2, 5}},
-        CsvCase{"quoted_separator_quote_and_newline",
-                "\"a,1\",\"say \"\"hi\"\"\"\n\"two\nlines\",x\ny,z\n",
-                {{"a,1", "say \"hi\""}, {"two\nlines", "x"}, {"y", "z"}},
-                {1, 2, 4}},
-        CsvCase{"semicolons_when_the_first_line_has_no_comma", "a;b;c\ne;\"f,g\"\n", {{"a", "b", "c"}, {"e", "f,g"}},
-                {1, 2}},
-        CsvCase{"commas_win_over_semicolons", "a;b,c\n", {{"a;b", "c"}}, {1}},
-        CsvCase{"empty_fields_kept", "a,,\n", {{"a", "", ""}}, {1}},
-        CsvCase{"byte_order_mark", "\xEF\xBB\xBF" "a,b\n", {{"a", "b"}}, {1}}),
+    testing::Values(CsvCase{"plain_lf", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}, {1, 2}},
+                    CsvCase{"crlf_no_final_newline", "a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}, {1, 2}},
+                    CsvCase{"blank_lines_skipped_lines_counted", "\na,b\n\n\nc,d\n", {{"a", "b"}, {"c", "d"}}, {2, 5}},
+                    CsvCase{"quoted_separator_quote_and_newline",
+                            "\"a,1\",\"say \"\"hi\"\"\"\n\"two\nlines\",x\ny,z\n",
+                            {{"a,1", "say \"hi\""}, {"two\nlines", "x"}, {"y", "z"}},
+                            {1, 2, 4}},
+                    CsvCase{"semicolons_when_the_first_line_has_no_comma",
+                            "a;b;c\ne;\"f,g\"\n",
+                            {{"a", "b", "c"}, {"e", "f,g"}},
+                            {1, 2}},
+                    CsvCase{"commas_win_over_semicolons", "a;b,c\n", {{"a;b", "c"}}, {1}},
+                    CsvCase{"empty_fields_kept", "a,,\n", {{"a", "", ""}}, {1}},
+                    CsvCase{"byte_order_mark",
+                            "\xEF\xBB\xBF"
+                            "a,b\n",
+                            {{"a", "b"}},
+                            {1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvRead, NotCsvGivesTheLine) {

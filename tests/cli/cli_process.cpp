@@ -135,11 +135,15 @@ CliResult runCli(const std::vector<std::string>& args, const std::vector<std::st
 
 std::string jsonValue(const std::string& json, const std::string& path) {
   const std::string file = writeTempFile("doc.json", json);
-  const std::string command = "python3 -c 'import json,sys\n"
-                              "try:\n d=json.load(open(sys.argv[1]))\n"
-                              "except Exception as e:\n print(\"!error: \"+str(e)); sys.exit()\n"
-                              "v=" + path + "\n"
-                              "print(json.dumps(v) if not isinstance(v,str) else v, end=\"\")' " + file;
+  const std::string command =
+      "python3 -c 'import json,sys\n"
+      "try:\n d=json.load(open(sys.argv[1]))\n"
+      "except Exception as e:\n print(\"!error: \"+str(e)); sys.exit()\n"
+      "v=" +
+      path +
+      "\n"
+      "print(json.dumps(v) if not isinstance(v,str) else v, end=\"\")' " +
+      file;
   std::string result;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buffer[4096];

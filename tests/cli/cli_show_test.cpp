@@ -28,8 +28,8 @@ class TwoCardShow : public PrivateNetworkTest {
 TEST_F(TwoCardShow, ListsBothCardsAsTheWorkerSendsBy) {
   const CliResult r = runCli({"show", "--json"});
   ASSERT_EQ(r.exit, 0) << r.err;
-  const std::string carrying = jsonValue(
-      r.out, "\" \".join(c[\"name\"]+\"=\"+c[\"address\"] for c in d[\"cards\"] if c[\"broadcast\"])");
+  const std::string carrying =
+      jsonValue(r.out, "\" \".join(c[\"name\"]+\"=\"+c[\"address\"] for c in d[\"cards\"] if c[\"broadcast\"])");
   EXPECT_EQ(carrying, "veth-pc=" + lanVariable("LAN_PC_IP") + " veth-pc2=" + lanVariable("LAN_PC_IP2")) << r.out;
   EXPECT_EQ(jsonValue(r.out, "[c[\"kind\"] for c in d[\"cards\"] if c[\"name\"]==\"lo\"][0]"), "loopback");
   // The same listing the worker sends by.

@@ -54,22 +54,29 @@ TEST_P(DoctorWindowsTest, JudgesBothProgramsOnEveryCard) {
   EXPECT_NE(d.firewall.inbound.why.find(c.why), std::string::npos) << d.firewall.inbound.why;
   EXPECT_EQ(d.firewall.outbound.answer, FirewallAnswer::Open) << d.firewall.outbound.why;
   const std::string problems = problemsText(d);
-  if (*c.problem) EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
-  else EXPECT_EQ(problems, "");
+  if (*c.problem)
+    EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+  else
+    EXPECT_EQ(problems, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DoctorWindowsTest,
     testing::Values(
-        Case{"port_rule_lets_both_programs_in", {rule("Nestiq port", "", "9999")}, FirewallAnswer::Open,
-             "allow rule \"Nestiq port\"", ""},
+        Case{"port_rule_lets_both_programs_in",
+             {rule("Nestiq port", "", "9999")},
+             FirewallAnswer::Open,
+             "allow rule \"Nestiq port\"",
+             ""},
         Case{"a_rule_for_one_program_leaves_the_other_blocked",
-             {rule("Nestiq", "C:\\Nestiq\\nestiq.exe", "")}, FirewallAnswer::Blocked,
+             {rule("Nestiq", "C:\\Nestiq\\nestiq.exe", "")},
+             FirewallAnswer::Blocked,
              "Ethernet, nestiq-cli.exe: Private network: default inbound action block",
              "netsh advfirewall firewall add rule name=\"Nestiq\" dir=in action=allow protocol=TCP localport=9999"},
         Case{"block_rule_is_turned_off",
              {rule("Nestiq port", "", "9999"), rule("Old Nestiq", "C:\\Old\\nestiq.exe", "", false)},
-             FirewallAnswer::Blocked, "Ethernet, nestiq.exe: Private network: block rule \"Old Nestiq\"",
+             FirewallAnswer::Blocked,
+             "Ethernet, nestiq.exe: Private network: block rule \"Old Nestiq\"",
              "netsh advfirewall firewall set rule name=\"Old Nestiq\" new enable=no"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

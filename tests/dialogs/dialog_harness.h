@@ -19,11 +19,11 @@ class IpAddressEdit;
 class QDialog;
 
 struct ShownBox {
-  bool owned;       // owned by a dialog (false: ownerless)
+  bool owned;  // owned by a dialog (false: ownerless)
   bool modal;
   std::string text;
   std::string caption;
-  int depth;        // how many boxes were open when this one opened
+  int depth;  // how many boxes were open when this one opened
 };
 
 class ScriptedBoxes final : public wnd::MessageBoxPresenter {

@@ -61,8 +61,8 @@ TEST_F(FullStack, StartsFromTheHostAndConfiguresTheBox) {
   });
   click(dlg, IDC_LAUNCH);
   ASSERT_TRUE(waitFor([&] { return summaryShown; }, 8000)) << box.output();
-  EXPECT_EQ(box.recordedRequest(), "config AB 12 " + boxIp + " " + BoxSettings.mask + " " + BoxSettings.gateway + " " +
-                                       BoxSettings.dns);
+  EXPECT_EQ(box.recordedRequest(),
+            "config AB 12 " + boxIp + " " + BoxSettings.mask + " " + BoxSettings.gateway + " " + BoxSettings.dns);
   ASSERT_TRUE(waitFor([&] { return buttonText(dlg, IDC_LAUNCH) == "Lancer"; }));
   EXPECT_FALSE(BoxSettings.busy);
   EXPECT_TRUE(boxes.shown.empty());

@@ -51,19 +51,37 @@ struct RuleCase {
 
 TEST_F(Launch, FirstFailingCheckShowsItsMessageAndFocusesItsInput) {
   const RuleCase cases[] = {
-      {"all empty", "", {{IDC_IPADDRESS, ""}, {IDC_MASK, ""}, {IDC_GATEWAY, ""}, {IDC_DNS, ""}},
-       "Vous devez entrer un # de licence", IDC_LICENCE},
-      {"address onwards empty", "L", {{IDC_IPADDRESS, ""}, {IDC_MASK, ""}, {IDC_DNS, ""}},
-       "Vous devez entrer une adresse IP", IDC_IPADDRESS},
-      {"mask onwards empty", "L", {{IDC_IPADDRESS, "192.168.1.50"}, {IDC_MASK, ""}, {IDC_GATEWAY, ""}},
-       "Vous devez entrer un masque de sous-réseau", IDC_MASK},
-      {"gateway empty", "L", {{IDC_IPADDRESS, "192.168.1.50"}, {IDC_GATEWAY, ""}, {IDC_DNS, ""}},
-       "Vous devez entrer une Passerelle par défaut", IDC_GATEWAY},
+      {"all empty",
+       "",
+       {{IDC_IPADDRESS, ""}, {IDC_MASK, ""}, {IDC_GATEWAY, ""}, {IDC_DNS, ""}},
+       "Vous devez entrer un # de licence",
+       IDC_LICENCE},
+      {"address onwards empty",
+       "L",
+       {{IDC_IPADDRESS, ""}, {IDC_MASK, ""}, {IDC_DNS, ""}},
+       "Vous devez entrer une adresse IP",
+       IDC_IPADDRESS},
+      {"mask onwards empty",
+       "L",
+       {{IDC_IPADDRESS, "192.168.1.50"}, {IDC_MASK, ""}, {IDC_GATEWAY, ""}},
+       "Vous devez entrer un masque de sous-réseau",
+       IDC_MASK},
+      {"gateway empty",
+       "L",
+       {{IDC_IPADDRESS, "192.168.1.50"}, {IDC_GATEWAY, ""}, {IDC_DNS, ""}},
+       "Vous devez entrer une Passerelle par défaut",
+       IDC_GATEWAY},
       {"dns empty", "L", {{IDC_IPADDRESS, "192.168.1.50"}, {IDC_DNS, ""}}, "Vous devez entrer un Serveur DNS", IDC_DNS},
-      {"host's own address", "L", {{IDC_IPADDRESS, "192.168.1.20"}},
-       "Vous devez entrer une adresse IP valide pour la Box\n\t(autre que celle de votre machine)", IDC_IPADDRESS},
+      {"host's own address",
+       "L",
+       {{IDC_IPADDRESS, "192.168.1.20"}},
+       "Vous devez entrer une adresse IP valide pour la Box\n\t(autre que celle de votre machine)",
+       IDC_IPADDRESS},
       {"pre-filled network address", "L", {}, "Vous devez entrer une adresse IP valide pour la Box\n", IDC_IPADDRESS},
-      {"host part zero", "L", {{IDC_IPADDRESS, "192.168.1.0"}}, "Vous devez entrer une adresse IP valide pour la Box\n",
+      {"host part zero",
+       "L",
+       {{IDC_IPADDRESS, "192.168.1.0"}},
+       "Vous devez entrer une adresse IP valide pour la Box\n",
        IDC_IPADDRESS},
   };
   for (const auto& c : cases) {
@@ -97,7 +115,7 @@ TEST_F(Launch, CapturesTheFormAndCancelRestoresAtOnce) {
   typeLicence(dlg, "LIC-CAPTURED");
   typeAddress(dlg, IDC_IPADDRESS, "192.168.1.255");  // all-ones host part is accepted
   addressInput(dlg, IDC_GATEWAY)->clear();
-  typeAddress(dlg, IDC_GATEWAY, "10..5");               // partly filled: empty fields are 0
+  typeAddress(dlg, IDC_GATEWAY, "10..5");  // partly filled: empty fields are 0
   click(dlg, IDC_LAUNCH);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(BoxSettings.busy);
@@ -176,8 +194,9 @@ TEST_F(Launch, TimeOutShowsItsMessageUnderTheApplicationName) {
   click(dlg, IDC_LAUNCH);
   ASSERT_TRUE(waitFor([&] { return !boxes.shown.empty(); }));
   EXPECT_EQ(boxes.shown[0].caption, "BoxTool");
-  EXPECT_EQ(boxes.shown[0].text,
-            "Délai dépassé\nLa box n'a pas été trouvée :\n- Vérifier le numéro de licence\n- Vérifier les connexions réseau");
+  EXPECT_EQ(
+      boxes.shown[0].text,
+      "Délai dépassé\nLa box n'a pas été trouvée :\n- Vérifier le numéro de licence\n- Vérifier les connexions réseau");
   EXPECT_FALSE(BoxSettings.busy);
   // The worker is still in its wait: the button stays blank until it ends.
   EXPECT_TRUE(animationPlaying(dlg));
@@ -202,7 +221,7 @@ TEST_F(Launch, WhileBusyTheButtonAndTheAnimationHaveNames) {
   EXPECT_EQ(name(IDC_LAUNCH), "Annuler la configuration");
   EXPECT_EQ(name(IDC_BUSY_ANIMATION), "Configuration en cours");
   EXPECT_TRUE(control(dlg, IDC_BUSY_ANIMATION)->focusPolicy() & Qt::TabFocus);  // it is a tab stop
-  click(dlg, IDC_LAUNCH);  // Cancel
+  click(dlg, IDC_LAUNCH);                                                       // Cancel
   EXPECT_EQ(name(IDC_LAUNCH), "Lancer");
 }
 

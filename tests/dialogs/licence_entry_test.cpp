@@ -74,17 +74,21 @@ TEST_P(LicenceEntry, ReachesTheRecordAsItWillBeSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LicenceEntry,
-    testing::Values(
-        EntryCase{"nul_pasted_first", withNul("", "ABC"), true, nullptr},
-        EntryCase{"nul_pasted_inside", withNul("AB", "CD"), true, "AB"},
-        EntryCase{"control_characters_pasted", QString::fromUtf8("A\x01\x1f\x7f" "B"), true, "A\x01\x1f\x7f" "B"},
-        EntryCase{"outside_the_code_page_pasted", QString(200, QChar(0x65E5)), true,
-                  "?????????????????????????????????????????????????"},
-        EntryCase{"outside_the_plane_pasted", QString::fromUtf8("\U0001F600").repeated(60), true,
-                  "?????????????????????????????????????????????????"},
-        EntryCase{"accents_and_euro_typed", QString::fromUtf8("Clé 1€ ŒŸ"), false, "Cl\xE9 1\x80 \x8C\x9F"},
-        EntryCase{"long_text_typed", QString(120, QChar('k')), false,
-                  "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"}),
+    testing::Values(EntryCase{"nul_pasted_first", withNul("", "ABC"), true, nullptr},
+                    EntryCase{"nul_pasted_inside", withNul("AB", "CD"), true, "AB"},
+                    EntryCase{"control_characters_pasted",
+                              QString::fromUtf8("A\x01\x1f\x7f"
+                                                "B"),
+                              true,
+                              "A\x01\x1f\x7f"
+                              "B"},
+                    EntryCase{"outside_the_code_page_pasted", QString(200, QChar(0x65E5)), true,
+                              "?????????????????????????????????????????????????"},
+                    EntryCase{"outside_the_plane_pasted", QString::fromUtf8("\U0001F600").repeated(60), true,
+                              "?????????????????????????????????????????????????"},
+                    EntryCase{"accents_and_euro_typed", QString::fromUtf8("Clé 1€ ŒŸ"), false, "Cl\xE9 1\x80 \x8C\x9F"},
+                    EntryCase{"long_text_typed", QString(120, QChar('k')), false,
+                              "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

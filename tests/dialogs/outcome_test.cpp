@@ -26,7 +26,7 @@ namespace {
 using testing_files::readFile;
 
 bool exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -174,7 +174,7 @@ TEST_F(Outcome, ShortcutNeverFollowsALinkOrReplacesAFolder) {
   ::mkdir(shortcut().c_str(), 0755);
   answerSuccessDialog(true, false, true);
   dlg.WindowProc(WM_EXCHANGE_STATUS, StatusConfigured, 0);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(shortcut().c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_TRUE(boxes.shown.empty());

@@ -26,9 +26,9 @@ enum class Late { Answer, TimeOut };
 struct StaleCase {
   const char* name;
   Late late;
-  const char* reply;      // what the box answers, for Late::Answer
-  bool launchAgain;       // the user launches a second exchange before it is handled
-  const char* shown;      // the message expected, "" for none
+  const char* reply;  // what the box answers, for Late::Answer
+  bool launchAgain;   // the user launches a second exchange before it is handled
+  const char* shown;  // the message expected, "" for none
 };
 void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
 

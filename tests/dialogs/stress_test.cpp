@@ -68,7 +68,8 @@ void serveRequests(PeerThread& self, const std::function<void(std::uint32_t)>& a
 // n-th waker made is the n-th Launch's worker, and every receive names its
 // worker's waker.
 class ReplyLedger final : public OutlivingSockets {
- public:  std::unique_ptr<net::Waker> createWaker() override {
+ public:
+  std::unique_ptr<net::Waker> createWaker() override {
     auto waker = ForwardingSockets::createWaker();
     std::lock_guard lock(mutex_);
     exchangeOf_[waker.get()] = ++made_;
@@ -151,8 +152,14 @@ TEST_F(UserStress, ThreeHundredLaunchCancelCyclesWithABoxAnsweringAtRandom) {
   std::atomic<int> connected{0};
   PeerThread randomBox(box, [&](PeerThread& self) {
     std::mt19937 rng(seed);
-    const char* answers[] = {"CONFIG_OK", "CONFIG_BAD_DNS", "CONFIG_BAD_GATEWAY", "CONFIG_BAD_LICENCE",
-                             "CONFIG_BAD_FIREWALL", "CONFIG_BAD_USER", "junk", ""};
+    const char* answers[] = {"CONFIG_OK",
+                             "CONFIG_BAD_DNS",
+                             "CONFIG_BAD_GATEWAY",
+                             "CONFIG_BAD_LICENCE",
+                             "CONFIG_BAD_FIREWALL",
+                             "CONFIG_BAD_USER",
+                             "junk",
+                             ""};
     serveRequests(self, [&](std::uint32_t pc) {
       self.idle(std::chrono::milliseconds(rng() % 250));
       const int fd = tryConnect(pc, kPort);
@@ -230,8 +237,8 @@ TEST_F(UserStress, ThreeHundredLaunchCancelCyclesWithABoxAnsweringAtRandom) {
     EXPECT_TRUE(known.count(shown.text)) << shown.text;
   }
   EXPECT_LE(messages + successes, launches);
-  EXPECT_TRUE(misplaced.empty()) << misplaced.size() << " verdicts shown for the wrong exchange, first: "
-                                 << misplaced.front();
+  EXPECT_TRUE(misplaced.empty()) << misplaced.size()
+                                 << " verdicts shown for the wrong exchange, first: " << misplaced.front();
   boxes.whileOpen = nullptr;
   EXPECT_FALSE(BoxSettings.busy);
   EXPECT_TRUE(idleLook(*dlg));
@@ -295,8 +302,8 @@ enum class Peer { None, Silent, Reset };
 struct ClosingCase {
   const char* name;
   Peer peer;
-  bool portTaken;        // port 9999 held by another program on the PC
-  const char* waitFor;   // "", "busy look", "connection", "notice"
+  bool portTaken;       // port 9999 held by another program on the PC
+  const char* waitFor;  // "", "busy look", "connection", "notice"
 };
 void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
 
@@ -367,14 +374,13 @@ TEST_P(ClosingTheDialog, LeavesNoWorkerBehindAndNothingTouchesItAgain) {
   holder.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, ClosingTheDialog,
-    testing::Values(ClosingCase{"before_the_busy_look", Peer::None, false, ""},
-                    ClosingCase{"during_a_wait", Peer::None, false, "busy look"},
-                    ClosingCase{"during_a_receive", Peer::Silent, false, "connection"},
-                    ClosingCase{"while_connection_reset_is_open", Peer::Reset, false, "notice"},
-                    ClosingCase{"while_a_set_up_notice_is_open", Peer::None, true, "notice"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, ClosingTheDialog,
+                         testing::Values(ClosingCase{"before_the_busy_look", Peer::None, false, ""},
+                                         ClosingCase{"during_a_wait", Peer::None, false, "busy look"},
+                                         ClosingCase{"during_a_receive", Peer::Silent, false, "connection"},
+                                         ClosingCase{"while_connection_reset_is_open", Peer::Reset, false, "notice"},
+                                         ClosingCase{"while_a_set_up_notice_is_open", Peer::None, true, "notice"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Statuses that come late --------------------------------------------
 

@@ -133,12 +133,14 @@ TEST_P(WorkerNotice, ClosesByKeyOrClickAndTheExchangeEnds) {
     typeLicence(dlg, "LIC-NOTICE");
     typeAddress(dlg, IDC_IPADDRESS, QString::fromStdString(lanVariable("LAN_BOX_IP")));
     click(dlg, IDC_LAUNCH);
-    noticeClosed = waitFor([&] {
-      if (!sawBox(user, c.text)) return false;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->text() == c.text) return false;
-      return true;
-    }, 5000);
+    noticeClosed = waitFor(
+        [&] {
+          if (!sawBox(user, c.text)) return false;
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->text() == c.text) return false;
+          return true;
+        },
+        5000);
     if (noticeClosed && c.cause == Cause::PortTaken) {
       // The exchange is over once the notice is read: no time-out follows.
       endedIdle = waitFor([&] { return idleLook(dlg) && !BoxSettings.busy; }, 2000);
@@ -164,8 +166,7 @@ TEST_P(WorkerNotice, ClosesByKeyOrClickAndTheExchangeEnds) {
   });
   dlg.DoModal();
 
-  ASSERT_TRUE(noticeClosed) << "the notice \"" << c.text << "\" could not be closed (" << user.answered
-                            << " tries)";
+  ASSERT_TRUE(noticeClosed) << "the notice \"" << c.text << "\" could not be closed (" << user.answered << " tries)";
   ASSERT_FALSE(user.seen.empty());
   EXPECT_EQ(user.seen.front().caption, c.caption);
   EXPECT_TRUE(endedIdle) << "the exchange did not end after its notice; boxes seen: " << describe(user.seen);
@@ -177,7 +178,8 @@ TEST_P(WorkerNotice, ClosesByKeyOrClickAndTheExchangeEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Notices, WorkerNotice,
-    testing::Values(NoticeCase{"port_taken_closed_by_return", Cause::PortTaken, Answer::Return, "Pas pu bind", "Tamrel"},
+    testing::Values(NoticeCase{"port_taken_closed_by_return", Cause::PortTaken, Answer::Return, "Pas pu bind",
+                               "Tamrel"},
                     NoticeCase{"port_taken_closed_by_click", Cause::PortTaken, Answer::Click, "Pas pu bind", "Tamrel"},
                     NoticeCase{"reset_closed_by_return", Cause::BoxResets, Answer::Return, "connection reset", "KQV"},
                     NoticeCase{"reset_closed_by_click", Cause::BoxResets, Answer::Click, "connection reset", "KQV"}),

@@ -50,12 +50,12 @@ TEST_P(ReadAndJudgeTest, BoxAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Host, ReadAndJudgeTest,
-    testing::Values(Case{"NoRuleset", "", FirewallAnswer::Open},
-                    Case{"PolicyDropWithAccept", inputChain + "drop;\n  tcp dport 9999 accept\n }\n}\n", FirewallAnswer::Open},
-                    Case{"PolicyDropAlone", inputChain + "drop;\n  tcp dport 22 accept\n }\n}\n", FirewallAnswer::Blocked},
-                    Case{"DropRule", inputChain + "accept;\n  tcp dport 9999 drop\n }\n}\n", FirewallAnswer::Blocked},
-                    Case{"UnjudgedRule", inputChain + "accept;\n  ip saddr 10.0.0.0/8 drop\n }\n}\n",
-                         FirewallAnswer::Unknown}),
+    testing::Values(
+        Case{"NoRuleset", "", FirewallAnswer::Open},
+        Case{"PolicyDropWithAccept", inputChain + "drop;\n  tcp dport 9999 accept\n }\n}\n", FirewallAnswer::Open},
+        Case{"PolicyDropAlone", inputChain + "drop;\n  tcp dport 22 accept\n }\n}\n", FirewallAnswer::Blocked},
+        Case{"DropRule", inputChain + "accept;\n  tcp dport 9999 drop\n }\n}\n", FirewallAnswer::Blocked},
+        Case{"UnjudgedRule", inputChain + "accept;\n  ip saddr 10.0.0.0/8 drop\n }\n}\n", FirewallAnswer::Unknown}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(ReadRulesetTest, NoRulesetLoadedIsNoRuleset) {

@@ -70,8 +70,7 @@ TEST(PortHolderTest, FreeThenHeldByAnotherProgram) {
 
 TEST(AddressProbeTest, AHeldAddressGivesItsHolderAndAFreeOneNothing) {
   if (!onLan()) GTEST_SKIP() << "needs the private LAN";
-  const std::string box = std::getenv("LAN_BOX"), boxDev = std::getenv("LAN_DEV_BOX"),
-                    card = std::getenv("LAN_DEV_PC");
+  const std::string box = std::getenv("LAN_BOX"), boxDev = std::getenv("LAN_DEV_BOX"), card = std::getenv("LAN_DEV_PC");
   const std::string link = output("ip -n " + box + " -o link show " + boxDev);
   const auto at = link.find("link/ether ");
   ASSERT_NE(at, std::string::npos) << link;

@@ -12,9 +12,7 @@ namespace {
 struct MulDivCase {
   int number, numerator, denominator, expected;
 };
-void PrintTo(const MulDivCase& c, std::ostream* os) {
-  *os << c.number << '*' << c.numerator << '/' << c.denominator;
-}
+void PrintTo(const MulDivCase& c, std::ostream* os) { *os << c.number << '*' << c.numerator << '/' << c.denominator; }
 
 class MulDivRounding : public ::testing::TestWithParam<MulDivCase> {};
 
@@ -28,8 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, MulDivRounding,
                                            MulDivCase{5, 6, 4, 8}, MulDivCase{133, 6, 4, 200},
                                            MulDivCase{91, 13, 8, 148}, MulDivCase{29, 13, 8, 47},
                                            MulDivCase{7, 3, 2, 11}, MulDivCase{-7, 3, 2, -11},
-                                           MulDivCase{7, -3, 2, -11}, MulDivCase{0, 5, 3, 0},
-                                           MulDivCase{1, 1, 0, -1},
+                                           MulDivCase{7, -3, 2, -11}, MulDivCase{0, 5, 3, 0}, MulDivCase{1, 1, 0, -1},
                                            MulDivCase{2000000000, 3, 4, 1500000000}));
 
 struct RectCase {
@@ -47,13 +44,12 @@ TEST_P(DialogRect, EachCoordinateConvertedOnItsOwn) {
   EXPECT_EQ(dialogRectToPixels(c.x, c.y, c.w, c.h, {6, 13}), c.pixels) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainDialogRows, DialogRect,
-    ::testing::Values(RectCase{"licence", 62, 13, 102, 13, {93, 21, 153, 21}},
-                      RectCase{"address", 89, 28, 75, 13, {134, 46, 113, 21}},
-                      RectCase{"launch", 5, 88, 133, 29, {8, 143, 200, 47}},
-                      RectCase{"animation", 60, 91, 24, 24, {90, 148, 36, 39}},
-                      RectCase{"group", 2, 0, 166, 120, {3, 0, 249, 195}}));
+INSTANTIATE_TEST_SUITE_P(MainDialogRows, DialogRect,
+                         ::testing::Values(RectCase{"licence", 62, 13, 102, 13, {93, 21, 153, 21}},
+                                           RectCase{"address", 89, 28, 75, 13, {134, 46, 113, 21}},
+                                           RectCase{"launch", 5, 88, 133, 29, {8, 143, 200, 47}},
+                                           RectCase{"animation", 60, 91, 24, 24, {90, 148, 36, 39}},
+                                           RectCase{"group", 2, 0, 166, 120, {3, 0, 249, 195}}));
 
 TEST(DialogUnits, DialogSizeAndOtherBaseUnits) {
   EXPECT_EQ(dialogSizeToPixels(170, 122, {6, 13}), QSize(255, 198));
@@ -74,8 +70,7 @@ TEST(DialogUnits, TemplateFontsAt96Dpi) {
 }
 
 TEST(DialogUnits, WineSansSerifGivesWindowsBaseUnits) {
-  if (!QFile::exists("/usr/share/wine/fonts/ms_sans_serif.ttf"))
-    GTEST_SKIP() << "fonts-wine is not installed";
+  if (!QFile::exists("/usr/share/wine/fonts/ms_sans_serif.ttf")) GTEST_SKIP() << "fonts-wine is not installed";
   const QFont font = dialogFont("MS Sans Serif", 8, 0, false);
   EXPECT_EQ(QFontInfo(font).family(), "MS Sans Serif");
   EXPECT_EQ(dialogBaseUnits(font), (DialogBaseUnits{6, 13}));

@@ -26,8 +26,7 @@ class IpAddressEditTest : public ::testing::Test {
     before = new QLineEdit(window.get());
     ip = new IpAddressEdit(window.get());
     after = new QLineEdit(window.get());
-    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(ip),
-                       static_cast<QWidget*>(after)})
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(ip), static_cast<QWidget*>(after)})
       layout->addWidget(w);
     ip->setMinimumSize(120, 22);
     window->show();
@@ -46,13 +45,20 @@ class IpAddressEditTest : public ::testing::Test {
         const std::size_t end = keys.find('>', i);
         const std::string name = keys.substr(i + 1, end - i - 1);
         i = end;
-        if (name == "BS") QTest::keyClick(focused(), Qt::Key_Backspace);
-        else if (name == "LEFT") QTest::keyClick(focused(), Qt::Key_Left);
-        else if (name == "RIGHT") QTest::keyClick(focused(), Qt::Key_Right);
-        else if (name == "TAB") QTest::keyClick(focused(), Qt::Key_Tab);
-        else if (name == "BTAB") QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
-        else if (name == "PASTE") QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
-        else FAIL() << "unknown key " << name;
+        if (name == "BS")
+          QTest::keyClick(focused(), Qt::Key_Backspace);
+        else if (name == "LEFT")
+          QTest::keyClick(focused(), Qt::Key_Left);
+        else if (name == "RIGHT")
+          QTest::keyClick(focused(), Qt::Key_Right);
+        else if (name == "TAB")
+          QTest::keyClick(focused(), Qt::Key_Tab);
+        else if (name == "BTAB")
+          QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (name == "PASTE")
+          QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+        else
+          FAIL() << "unknown key " << name;
       } else {
         QTest::keyClick(focused(), keys[i]);
       }
@@ -60,8 +66,7 @@ class IpAddressEditTest : public ::testing::Test {
   }
 
   std::array<QString, 4> texts() const {
-    return {ip->field(0)->text(), ip->field(1)->text(), ip->field(2)->text(),
-            ip->field(3)->text()};
+    return {ip->field(0)->text(), ip->field(1)->text(), ip->field(2)->text(), ip->field(3)->text()};
   }
 
   int focusedField() const {
@@ -100,26 +105,24 @@ TEST_P(IpKeystrokes, FieldsAndFocusAfterTyping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, IpKeystrokes,
-    ::testing::Values(
-        KeyCase{"FullAddress", nullptr, "192.168.1.50", {"192", "168", "1", "50"}, 3},
-        KeyCase{"ShortFields", nullptr, "1.2.3.4", {"1", "2", "3", "4"}, 3},
-        KeyCase{"AboveRangeClampsAndMovesOn", nullptr, "300", {"255", "", "", ""}, 1},
-        KeyCase{"ClampThenTypingGoesToNextField", nullptr, "999.1", {"255", "1", "", ""}, 1},
-        KeyCase{"DotMovesOn", nullptr, "12.", {"12", "", "", ""}, 1},
-        KeyCase{"ZeroFields", nullptr, "10.0.0.255",
-                {"10", "0", "0", "255"}, 3},
-        KeyCase{"DotInEmptyFieldDoesNotSkip", nullptr, "1..2", {"1", "2", "", ""}, 1},
-        KeyCase{"DotInLastFieldIgnored", nullptr, "1.2.3.4.5", {"1", "2", "3", "45"}, 3},
-        KeyCase{"BackspaceAtStartGoesToPreviousEnd", nullptr, "12.<BS><BS>5", {"15", "", "", ""}, 0},
-        KeyCase{"BackspaceInFirstFieldStays", nullptr, "<BS>7", {"7", "", "", ""}, 0},
-        KeyCase{"LeftAtStartGoesToPreviousEnd", nullptr, "1.2<LEFT><LEFT>9", {"19", "2", "", ""}, 0},
-        KeyCase{"RightAtEndGoesToNextStart", nullptr, "12<RIGHT>3", {"12", "3", "", ""}, 1},
-        KeyCase{"OtherCharactersRefused", nullptr, "a1b-2 ", {"12", "", "", ""}, 0},
-        KeyCase{"PasteWholeAddress", "10.0.0.138", "<PASTE>", {"10", "0", "0", "138"}, 3},
-        KeyCase{"PasteAddressWithBlanksAndClamp", " 172.16.300.4\n", "<PASTE>",
-                {"172", "16", "255", "4"}, 3},
-        KeyCase{"PasteOverwritesTypedFields", "1.2.3.4", "9.9<PASTE>", {"1", "2", "3", "4"}, 3},
-        KeyCase{"PasteDigitsIntoOneField", "4x5", "<PASTE>", {"45", "", "", ""}, 0}),
+    ::testing::Values(KeyCase{"FullAddress", nullptr, "192.168.1.50", {"192", "168", "1", "50"}, 3},
+                      KeyCase{"ShortFields", nullptr, "1.2.3.4", {"1", "2", "3", "4"}, 3},
+                      KeyCase{"AboveRangeClampsAndMovesOn", nullptr, "300", {"255", "", "", ""}, 1},
+                      KeyCase{"ClampThenTypingGoesToNextField", nullptr, "999.1", {"255", "1", "", ""}, 1},
+                      KeyCase{"DotMovesOn", nullptr, "12.", {"12", "", "", ""}, 1},
+                      KeyCase{"ZeroFields", nullptr, "10.0.0.255", {"10", "0", "0", "255"}, 3},
+                      KeyCase{"DotInEmptyFieldDoesNotSkip", nullptr, "1..2", {"1", "2", "", ""}, 1},
+                      KeyCase{"DotInLastFieldIgnored", nullptr, "1.2.3.4.5", {"1", "2", "3", "45"}, 3},
+                      KeyCase{"BackspaceAtStartGoesToPreviousEnd", nullptr, "12.<BS><BS>5", {"15", "", "", ""}, 0},
+                      KeyCase{"BackspaceInFirstFieldStays", nullptr, "<BS>7", {"7", "", "", ""}, 0},
+                      KeyCase{"LeftAtStartGoesToPreviousEnd", nullptr, "1.2<LEFT><LEFT>9", {"19", "2", "", ""}, 0},
+                      KeyCase{"RightAtEndGoesToNextStart", nullptr, "12<RIGHT>3", {"12", "3", "", ""}, 1},
+                      KeyCase{"OtherCharactersRefused", nullptr, "a1b-2 ", {"12", "", "", ""}, 0},
+                      KeyCase{"PasteWholeAddress", "10.0.0.138", "<PASTE>", {"10", "0", "0", "138"}, 3},
+                      KeyCase{
+                          "PasteAddressWithBlanksAndClamp", " 172.16.300.4\n", "<PASTE>", {"172", "16", "255", "4"}, 3},
+                      KeyCase{"PasteOverwritesTypedFields", "1.2.3.4", "9.9<PASTE>", {"1", "2", "3", "4"}, 3},
+                      KeyCase{"PasteDigitsIntoOneField", "4x5", "<PASTE>", {"45", "", "", ""}, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IpAddressEditTest, BlankAndValueReadings) {

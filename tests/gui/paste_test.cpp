@@ -26,10 +26,14 @@ namespace {
 enum class Road { CtrlV, MenuPaste, MiddleClick, Drop };
 const char* nameOf(Road road) {
   switch (road) {
-    case Road::CtrlV: return "Ctrl+V";
-    case Road::MenuPaste: return "context menu Paste";
-    case Road::MiddleClick: return "middle click";
-    case Road::Drop: return "drop";
+    case Road::CtrlV:
+      return "Ctrl+V";
+    case Road::MenuPaste:
+      return "context menu Paste";
+    case Road::MiddleClick:
+      return "middle click";
+    case Road::Drop:
+      return "drop";
   }
   return "";
 }
@@ -142,7 +146,8 @@ TEST_F(PasteTest, TheLicenceKeepsOnlyTheFirstLineByEveryRoad) {
   licence->clear();
   licence->setFocus();
   for (char c : std::string("ab 12"))
-    QTest::keyClick(window->windowHandle(), c == ' ' ? Qt::Key_Space : Qt::Key(QChar(c).toUpper().unicode()), Qt::NoModifier);
+    QTest::keyClick(window->windowHandle(), c == ' ' ? Qt::Key_Space : Qt::Key(QChar(c).toUpper().unicode()),
+                    Qt::NoModifier);
   EXPECT_EQ(licence->text(), QStringLiteral("ab 12"));
 }
 

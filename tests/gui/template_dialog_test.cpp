@@ -43,17 +43,27 @@ const std::array<ControlTemplate, 15> kRows{{
     {1003, "SysAnimate32", "Animate1", 0, 60, 91, 24, 24, kChild | WS_TABSTOP},
     {-1, "STATIC", "Licence : ", 0, 8, 13, 54, 13, kLabel},
     {1009, "STATIC", "", 0, 7, 125, 133, 40, kChild | WS_BORDER | WS_GROUP | SS_LEFT},
-    {1010, "BUTTON", "Ajouter le raccourci sur le bureau", 0, 7, 167, 133, 12,
-     kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {1010, "BUTTON", "Ajouter le raccourci sur le bureau", 0, 7, 167, 133, 12, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
     {-1, "STATIC", "", 135, 0, 182, 100, 33, kChild | SS_BITMAP},
     {1020, "EDIT", "caché", 0, 7, 200, 50, 13, WS_CHILD | WS_BORDER | WS_TABSTOP},
     {-1, "STATIC", "Hors ligne", 0, 100, 200, 40, 13, kLabel},
 }};
 
-const DialogTemplate kTemplate{
-    777,  true, "Paramétrages Box", 0, 0, 170, 220,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    WS_EX_APPWINDOW, "MS Sans Serif", 8, 0, false, 1, kRows};
+const DialogTemplate kTemplate{777,
+                               true,
+                               "Paramétrages Box",
+                               0,
+                               0,
+                               170,
+                               220,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                               WS_EX_APPWINDOW,
+                               "MS Sans Serif",
+                               8,
+                               0,
+                               false,
+                               1,
+                               kRows};
 
 QPixmap picture(int id) {
   if (id != 135) return {};
@@ -123,8 +133,7 @@ TEST_F(TemplateDialogTest, PixelGeometryFromDialogUnits) {
     EXPECT_EQ(built.inOrder[i]->geometry(), dialogRectToPixels(r.x, r.y, r.w, r.h, u)) << i;
   }
   // A picture takes its own size at the control's top-left corner.
-  EXPECT_EQ(built.inOrder[12]->geometry(), QRect(dialogRectToPixels(0, 182, 0, 0, u).topLeft(),
-                                                 QSize(150, 55)));
+  EXPECT_EQ(built.inOrder[12]->geometry(), QRect(dialogRectToPixels(0, 182, 0, 0, u).topLeft(), QSize(150, 55)));
 }
 
 TEST_F(TemplateDialogTest, WindowsLookAndFixedFrame) {
@@ -195,8 +204,7 @@ TEST_F(TemplateDialogTest, ClicksReachTheButtonUnderTheAnimationAndInsideTheGrou
   const QPoint onAnimation = built.control(1003)->geometry().center();
   QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, onAnimation);
   EXPECT_EQ(launched.count(), 1);
-  QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
-                    built.control(1006)->geometry().center());
+  QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, built.control(1006)->geometry().center());
   EXPECT_EQ(QApplication::focusWidget(), built.control(1006));
 }
 
@@ -210,17 +218,28 @@ TEST_F(TemplateDialogTest, InputsNamedByTheLabelOnTheirRow) {
 
 TEST(TemplateDialog, UnknownWindowClassIsRefused) {
   const std::array<ControlTemplate, 1> rows{{{5, "ComboBox", "", 0, 0, 0, 10, 10, kChild}}};
-  const DialogTemplate t{1, false, "x", 0, 0, 50, 50, WS_POPUP | DS_SETFONT, 0,
-                         "MS Sans Serif", 8, 0, false, 1, rows};
+  const DialogTemplate t{1, false, "x", 0, 0, 50, 50, WS_POPUP | DS_SETFONT, 0, "MS Sans Serif", 8, 0, false, 1, rows};
   QDialog dialog;
   EXPECT_THROW(buildTemplateDialog(dialog, t), std::invalid_argument);
 }
 
 TEST(TemplateDialog, ToolWindowTemplateWithoutPictureLookup) {
   const std::array<ControlTemplate, 1> rows{{{-1, "STATIC", "", 135, 0, 0, 100, 33, kChild | SS_BITMAP}}};
-  const DialogTemplate about{100, true, "Version 3.2", 0, 0, 100, 30,
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, WS_EX_TOOLWINDOW,
-                             "Arial", 8, 0, false, 1, rows};
+  const DialogTemplate about{100,
+                             true,
+                             "Version 3.2",
+                             0,
+                             0,
+                             100,
+                             30,
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
+                             WS_EX_TOOLWINDOW,
+                             "Arial",
+                             8,
+                             0,
+                             false,
+                             1,
+                             rows};
   QDialog dialog;
   const TemplateControls built = buildTemplateDialog(dialog, about);
   EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Tool);

@@ -19,15 +19,12 @@ struct NameserverCase {
 
 class FirstNameserver : public ::testing::TestWithParam<NameserverCase> {};
 
-TEST_P(FirstNameserver, IsTheFirstValidIpv4Entry) {
-  EXPECT_EQ(firstIpv4Nameserver(GetParam().text), GetParam().first);
-}
+TEST_P(FirstNameserver, IsTheFirstValidIpv4Entry) { EXPECT_EQ(firstIpv4Nameserver(GetParam().text), GetParam().first); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirstNameserver,
     ::testing::Values(
-        NameserverCase{"Empty", "", ""},
-        NameserverCase{"OneLineWithoutBreak", "nameserver 10.0.0.1", "10.0.0.1"},
+        NameserverCase{"Empty", "", ""}, NameserverCase{"OneLineWithoutBreak", "nameserver 10.0.0.1", "10.0.0.1"},
         NameserverCase{"FirstOfSeveral", "nameserver 10.0.0.1\nnameserver 10.0.0.2\n", "10.0.0.1"},
         NameserverCase{"CommentsSkipped", "# nameserver 1.1.1.1\n; nameserver 2.2.2.2\nnameserver 3.3.3.3\n",
                        "3.3.3.3"},
@@ -71,16 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RouteCase{"HeaderOnly", ROUTE_HEADER, {}},
         RouteCase{"OnePerInterface",
-                  std::string(ROUTE_HEADER) +
-                      "veth-pc\t00000000\t02004D0A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
-                      "voff\t00000000\t010014AC\t0003\t0\t0\t50\t00000000\t0\t0\t0\n"
-                      "veth-pc\t00004D0A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n",
+                  std::string(ROUTE_HEADER) + "veth-pc\t00000000\t02004D0A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+                                              "voff\t00000000\t010014AC\t0003\t0\t0\t50\t00000000\t0\t0\t0\n"
+                                              "veth-pc\t00004D0A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n",
                   {{"veth-pc", {"10.77.0.2", 0}}, {"voff", {"172.20.0.1", 50}}}},
         RouteCase{"LowestMetricThenFirst",
-                  std::string(ROUTE_HEADER) +
-                      "eth0\t00000000\t0101A8C0\t0003\t0\t0\t300\t00000000\t0\t0\t0\n"
-                      "eth0\t00000000\t0201A8C0\t0003\t0\t0\t200\t00000000\t0\t0\t0\n"
-                      "eth0\t00000000\t0301A8C0\t0003\t0\t0\t200\t00000000\t0\t0\t0\n",
+                  std::string(ROUTE_HEADER) + "eth0\t00000000\t0101A8C0\t0003\t0\t0\t300\t00000000\t0\t0\t0\n"
+                                              "eth0\t00000000\t0201A8C0\t0003\t0\t0\t200\t00000000\t0\t0\t0\n"
+                                              "eth0\t00000000\t0301A8C0\t0003\t0\t0\t200\t00000000\t0\t0\t0\n",
                   {{"eth0", {"192.168.1.2", 200}}}},
         RouteCase{"NotDefaultNotUpOrWithoutGateway",
                   std::string(ROUTE_HEADER) +

@@ -68,9 +68,7 @@ class ScriptedHostQuery : public HostQuery {
     return step.result;
   }
   const HostAdapterEntry* firstAdapter(const std::byte* buffer) const override { return packedFirstAdapter(buffer); }
-  const HostAdapterEntry* nextAdapter(const HostAdapterEntry* entry) const override {
-    return packedNextAdapter(entry);
-  }
+  const HostAdapterEntry* nextAdapter(const HostAdapterEntry* entry) const override { return packedNextAdapter(entry); }
   HostAdapterTexts adapterTexts(const HostAdapterEntry* entry) const override { return packedAdapterTexts(entry); }
 
   HostQueryBuffer obtainBuffer(std::uint32_t size) override {
@@ -270,13 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {},
                     {"172.16.0.9", "255.255.0.0", ""}},
-        AdapterCase{"NoAdapter",
-                    {{ERROR_NO_DATA}},
-                    {},
-                    SIZE_MAX,
-                    1,
-                    {ADAPTERS_NOTICE},
-                    {"kept", "kept", "kept"}},
+        AdapterCase{"NoAdapter", {{ERROR_NO_DATA}}, {}, SIZE_MAX, 1, {ADAPTERS_NOTICE}, {"kept", "kept", "kept"}},
         AdapterCase{"RetryStillTooSmall",
                     {{HOST_QUERY_BUFFER_TOO_SMALL}, {HOST_QUERY_BUFFER_TOO_SMALL}},
                     CONNECTED_THEN_DISCONNECTED,

@@ -181,8 +181,8 @@ class LinuxAdapterOrder : public ::testing::TestWithParam<LanShapeCase> {};
 
 TEST_P(LinuxAdapterOrder, CardOfThePreferredDefaultRouteComesLast) {
   const std::string script = std::string("set -e\n") + GetParam().links + "\nexec " + HOST_PROBE;
-  const ProbeRun r = runProbe(std::string(WITH_LAN) + " -- sh -c 'exec ip netns exec \"$LAN_PC\" sh -c \"$0\"' '" +
-                              script + "'");
+  const ProbeRun r =
+      runProbe(std::string(WITH_LAN) + " -- sh -c 'exec ip netns exec \"$LAN_PC\" sh -c \"$0\"' '" + script + "'");
   if (r.status == 77) GTEST_SKIP() << "needs root for network namespaces";
   ASSERT_EQ(r.status, 0);
   std::vector<std::string> adapters;

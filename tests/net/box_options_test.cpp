@@ -13,12 +13,9 @@ struct EscapeCase {
 
 TEST(BoxEscapes, TurnIntoTheirBytes) {
   const EscapeCase cases[] = {
-      {"CONFIG_OK", "CONFIG_OK"},
-      {"CONFIG_OK\\r\\n", "CONFIG_OK\r\n"},
-      {"A\\0B", std::string("A\0B", 3)},
-      {"\\x00\\xfF\\x41", std::string("\0\xFF\x41", 3)},
-      {"tab\\there\\\\", "tab\there\\"},
-      {"", ""},
+      {"CONFIG_OK", "CONFIG_OK"},        {"CONFIG_OK\\r\\n", "CONFIG_OK\r\n"},
+      {"A\\0B", std::string("A\0B", 3)}, {"\\x00\\xfF\\x41", std::string("\0\xFF\x41", 3)},
+      {"tab\\there\\\\", "tab\there\\"}, {"", ""},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -75,10 +72,19 @@ TEST(BoxOptions, ReadTheAnswerAndTiming) {
 
 TEST(BoxOptions, RefuseABadCommandLineWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--reply", "CONFIG_NOPE"}, {"--reply"},           {"--delay", "-1"},           {"--delay", "1s"},
-      {"--count", "0"},           {"--silent", "--close"}, {"--reply", "CONFIG_OK", "--reply-bytes", "x"},
-      {"--split", "10", "--close"}, {"--no-connect", "--delay", "5"}, {"--close=yes"}, {"--record", ""},
-      {"--reply-bytes", "\\x4"},  {"-x"},
+      {"--reply", "CONFIG_NOPE"},
+      {"--reply"},
+      {"--delay", "-1"},
+      {"--delay", "1s"},
+      {"--count", "0"},
+      {"--silent", "--close"},
+      {"--reply", "CONFIG_OK", "--reply-bytes", "x"},
+      {"--split", "10", "--close"},
+      {"--no-connect", "--delay", "5"},
+      {"--close=yes"},
+      {"--record", ""},
+      {"--reply-bytes", "\\x4"},
+      {"-x"},
   };
   for (const auto& args : bad) {
     std::string error;

@@ -39,8 +39,8 @@ BoxProcess::BoxProcess(const std::string& netns, const std::vector<std::string>&
     return;
   }
   dir_ = tmpl;
-  std::vector<std::string> argv = {"ip", "netns", "exec", netns, NESTIQ_BOX_PATH, "--ready-file", dir_ + "/ready",
-                                   "--record", dir_ + "/request"};
+  std::vector<std::string> argv = {
+      "ip", "netns", "exec", netns, NESTIQ_BOX_PATH, "--ready-file", dir_ + "/ready", "--record", dir_ + "/request"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());

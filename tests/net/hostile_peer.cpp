@@ -63,7 +63,8 @@ bool PeerThread::waitReady(std::chrono::milliseconds limit) {
 
 void PeerThread::idle(std::chrono::milliseconds time) const {
   const auto end = std::chrono::steady_clock::now() + time;
-  while (!stopping_ && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!stopping_ && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 int connectTo(std::uint32_t address, std::uint16_t port, std::chrono::milliseconds limit) {
@@ -156,8 +157,8 @@ long datagramStorm(PeerThread& self, std::uint32_t address, const std::vector<st
     return 0;
   }
   // Small and large, empty, and ones that look like an answer.
-  const std::string payloads[] = {"", "CONFIG_OK", "CONFIG_BAD_DNS\r\n", std::string(512, 'x'),
-                                  std::string(1472, '\xFF'), std::string(65507, 'A')};
+  const std::string payloads[] = {
+      "", "CONFIG_OK", "CONFIG_BAD_DNS\r\n", std::string(512, 'x'), std::string(1472, '\xFF'), std::string(65507, 'A')};
   long sent = 0;
   for (std::size_t i = 0; !self.stopping(); ++i) {
     const std::string& p = payloads[i % std::size(payloads)];

@@ -78,8 +78,7 @@ long datagramStorm(PeerThread& self, std::uint32_t address, const std::vector<st
 class HookedSockets final : public ForwardingSockets {
  public:
   using ForwardingSockets::ForwardingSockets;
-  long sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address,
-              std::uint16_t port) override;
+  long sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address, std::uint16_t port) override;
 
   std::function<void()> beforeFirstBroadcast;
   std::function<void()> afterFirstBroadcast;

@@ -163,22 +163,21 @@ TEST_P(HostileReplies, EndInOneStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, HostileReplies,
-    testing::Values(
-        ReplyCase{"silent", "", false, {kStatus30}},
-        ReplyCase{"reply_of_64_KiB", std::string(64 * 1024, 'A'), false, {kStatus30}},
-        ReplyCase{"token_zero_byte_then_64_KiB",
-                  std::string("CONFIG_OK\0", 10) + std::string(64 * 1024, '\xFF'),
-                  false,
-                  {"busy-look status:10 idle-look end-timer"}},
-        // The reset may come before the single receive or after it.
-        ReplyCase{"reply_cut_by_a_reset",
-                  "CONFIG_O",
-                  true,
-                  {kStatus30, "busy-look notice:KQV:connection reset status:30 idle-look end-timer"}},
-        ReplyCase{"64_KiB_cut_by_a_reset",
-                  std::string(64 * 1024, 'A'),
-                  true,
-                  {kStatus30, "busy-look notice:KQV:connection reset status:30 idle-look end-timer"}}),
+    testing::Values(ReplyCase{"silent", "", false, {kStatus30}},
+                    ReplyCase{"reply_of_64_KiB", std::string(64 * 1024, 'A'), false, {kStatus30}},
+                    ReplyCase{"token_zero_byte_then_64_KiB",
+                              std::string("CONFIG_OK\0", 10) + std::string(64 * 1024, '\xFF'),
+                              false,
+                              {"busy-look status:10 idle-look end-timer"}},
+                    // The reset may come before the single receive or after it.
+                    ReplyCase{"reply_cut_by_a_reset",
+                              "CONFIG_O",
+                              true,
+                              {kStatus30, "busy-look notice:KQV:connection reset status:30 idle-look end-timer"}},
+                    ReplyCase{"64_KiB_cut_by_a_reset",
+                              std::string(64 * 1024, 'A'),
+                              true,
+                              {kStatus30, "busy-look notice:KQV:connection reset status:30 idle-look end-timer"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The worker's one broadcast socket, kept for the whole exchange (no cards
@@ -188,8 +187,7 @@ class StormedSockets final : public ForwardingSockets {
   using ForwardingSockets::ForwardingSockets;
   std::optional<std::vector<std::uint32_t>> broadcastSources() override { return std::nullopt; }
   net::Socket openUdp() override { return udp = ForwardingSockets::openUdp(); }
-  long sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address,
-              std::uint16_t port) override {
+  long sendTo(net::Socket s, const char* data, std::size_t size, std::uint32_t address, std::uint16_t port) override {
     const long n = ForwardingSockets::sendTo(s, data, size, address, port);
     if (n > 0) ++sends;
     return n;
@@ -266,8 +264,8 @@ TEST_F(HostilePeers, ADatagramStormAtTheWorkersSocketsKeepsItsRhythmAndItsAnswer
   EXPECT_GT(sockets.stormQueued, 0) << "the storm never reached a socket of the worker";
   EXPECT_EQ(sockets.sends, kPeriods);
   RecordProperty("datagrams", std::to_string(datagrams.load()));
-  std::printf("storm: %ld datagrams sent during one exchange, %d queued at the worker's socket\n",
-              datagrams.load(), sockets.stormQueued.load());
+  std::printf("storm: %ld datagrams sent during one exchange, %d queued at the worker's socket\n", datagrams.load(),
+              sockets.stormQueued.load());
   expectCleanAndNextExchangeAnswered();
 }
 

@@ -147,28 +147,28 @@ TEST_P(SetUpRefused, ShowsItsNoticeAndStops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SetUpRefused,
-    testing::Values(
-        SetUpCase{"udp_socket", Create,
-                  [](MockSockets& s) { ON_CALL(s, openUdp()).WillByDefault(Return(net::kInvalidSocket)); },
-                  "Pas pu creer sockets"},
-        SetUpCase{"listener_socket", Create,
-                  [](MockSockets& s) { ON_CALL(s, openTcp()).WillByDefault(Return(net::kInvalidSocket)); },
-                  "Pas pu creer sockets"},
-        SetUpCase{"broadcast_permission", Broadcast,
-                  [](MockSockets& s) {
-                    EXPECT_CALL(s, setBroadcast(kUdp)).WillOnce(Return(false));
-                    ON_CALL(s, lastError()).WillByDefault(Return(10013));
-                  },
-                  "text of 10013"},
-        SetUpCase{"address_reuse", Reuse,
-                  [](MockSockets& s) { EXPECT_CALL(s, setReuseAddress(kListener)).WillOnce(Return(false)); },
-                  "Pas pu reuseaddress"},
-        SetUpCase{"bind", Bind,
-                  [](MockSockets& s) { EXPECT_CALL(s, bindAny(kListener, 9999)).WillOnce(Return(false)); },
-                  "Pas pu bind"},
-        SetUpCase{"listen", Listen,
-                  [](MockSockets& s) { EXPECT_CALL(s, listenMax(kListener)).WillOnce(Return(false)); },
-                  "Pas pu listen"}),
+    testing::Values(SetUpCase{"udp_socket", Create,
+                              [](MockSockets& s) { ON_CALL(s, openUdp()).WillByDefault(Return(net::kInvalidSocket)); },
+                              "Pas pu creer sockets"},
+                    SetUpCase{"listener_socket", Create,
+                              [](MockSockets& s) { ON_CALL(s, openTcp()).WillByDefault(Return(net::kInvalidSocket)); },
+                              "Pas pu creer sockets"},
+                    SetUpCase{"broadcast_permission", Broadcast,
+                              [](MockSockets& s) {
+                                EXPECT_CALL(s, setBroadcast(kUdp)).WillOnce(Return(false));
+                                ON_CALL(s, lastError()).WillByDefault(Return(10013));
+                              },
+                              "text of 10013"},
+                    SetUpCase{
+                        "address_reuse", Reuse,
+                        [](MockSockets& s) { EXPECT_CALL(s, setReuseAddress(kListener)).WillOnce(Return(false)); },
+                        "Pas pu reuseaddress"},
+                    SetUpCase{"bind", Bind,
+                              [](MockSockets& s) { EXPECT_CALL(s, bindAny(kListener, 9999)).WillOnce(Return(false)); },
+                              "Pas pu bind"},
+                    SetUpCase{"listen", Listen,
+                              [](MockSockets& s) { EXPECT_CALL(s, listenMax(kListener)).WillOnce(Return(false)); },
+                              "Pas pu listen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkerOnFakeSockets, FailedReceiveShowsConnectionResetThenPosts30AndClosesInOrder) {
@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         SourcesCase{"both_cards_send", std::vector{kCardA, kCardB}, kBoundB, 62, 62, {kBoundA, kBoundB}},
         SourcesCase{"one_card_sends", std::vector{kCardA, kCardB}, kBoundB, -1, 62, {kBoundA, kBoundB}},
         SourcesCase{"every_bound_send_fails", std::vector{kCardA, kCardB}, kBoundB, -1, -1, {kBoundA, kBoundB, kUdp}},
-        SourcesCase{"failed_send_and_failed_bind", std::vector{kCardA, kCardB}, net::kInvalidSocket, -1, 62,
-                    {kBoundA, kUdp}},
+        SourcesCase{
+            "failed_send_and_failed_bind", std::vector{kCardA, kCardB}, net::kInvalidSocket, -1, 62, {kBoundA, kUdp}},
         SourcesCase{"no_card_listed", std::vector<std::uint32_t>{}, kBoundB, 62, 62, {kUdp}},
         SourcesCase{"cards_not_listable", std::nullopt, kBoundB, 62, 62, {kUdp}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -262,10 +262,9 @@ TEST_P(RepeatedFailure, KeepsOnePassPerWait) {
   EXPECT_LE(waits, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, RepeatedFailure,
-    testing::Values(RepeatedFailureCase{"wait", net::WaitResult::Failed, kConnection},
-                    RepeatedFailureCase{"accept", net::WaitResult::Ready, net::kInvalidSocket}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, RepeatedFailure,
+                         testing::Values(RepeatedFailureCase{"wait", net::WaitResult::Failed, kConnection},
+                                         RepeatedFailureCase{"accept", net::WaitResult::Ready, net::kInvalidSocket}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

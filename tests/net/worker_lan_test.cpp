@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"bad_licence", {"--reply", "CONFIG_BAD_LICENCE"}, "busy-look status:33 idle-look end-timer"},
         ReplyCase{"bad_firewall", {"--reply", "CONFIG_BAD_FIREWALL"}, "busy-look status:34 idle-look end-timer"},
         ReplyCase{"bad_user", {"--reply", "CONFIG_BAD_USER"}, "busy-look status:36 idle-look end-timer"},
-        ReplyCase{"zero_byte_ends_the_reply", {"--reply-bytes", "CONFIG_OK\\0junk"},
+        ReplyCase{"zero_byte_ends_the_reply",
+                  {"--reply-bytes", "CONFIG_OK\\0junk"},
                   "busy-look status:10 idle-look end-timer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -72,9 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"longer_than_buffer", {"--reply-bytes", kLongReply}, "busy-look status:30 idle-look end-timer"},
         ReplyCase{"empty", {"--reply-bytes", ""}, "busy-look status:30 idle-look end-timer"},
         ReplyCase{"connect_and_close", {"--close"}, "busy-look status:30 idle-look end-timer"},
-        ReplyCase{"connect_and_reset",
-                  {"--reset"},
-                  "busy-look notice:KQV:connection reset status:30 idle-look end-timer"},
+        ReplyCase{
+            "connect_and_reset", {"--reset"}, "busy-look notice:KQV:connection reset status:30 idle-look end-timer"},
         // One receive only: the rest of the token comes too late.
         ReplyCase{"split_reply", {"--reply", "CONFIG_OK", "--split", "400"}, "busy-look status:30 idle-look end-timer"},
         // A peer that never sends is bounded, then counts as empty.
@@ -113,17 +113,16 @@ TEST_P(Datagram, CarriesTheLineExactlyWithoutTerminator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Datagram,
-    testing::Values(
-        DatagramCase{"example_62_bytes", "AB12", nullptr,
-                     "config AB12 192.168.1.50 255.255.255.0 192.168.1.1 192.168.1.1", 62},
-        DatagramCase{"licence_with_space", "AB 12", nullptr,
-                     "config AB 12 192.168.1.50 255.255.255.0 192.168.1.1 192.168.1.1", 63},
-        DatagramCase{"licence_byte_above_ascii", "caf\xE9", nullptr,
-                     "config caf\xE9 192.168.1.50 255.255.255.0 192.168.1.1 192.168.1.1", 62},
-        DatagramCase{"longest_120_bytes", std::string(49, 'L'), "255.255.255.255",
-                     "config " + std::string(49, 'L') +
-                         " 255.255.255.255 255.255.255.255 255.255.255.255 255.255.255.255",
-                     120}),
+    testing::Values(DatagramCase{"example_62_bytes", "AB12", nullptr,
+                                 "config AB12 192.168.1.50 255.255.255.0 192.168.1.1 192.168.1.1", 62},
+                    DatagramCase{"licence_with_space", "AB 12", nullptr,
+                                 "config AB 12 192.168.1.50 255.255.255.0 192.168.1.1 192.168.1.1", 63},
+                    DatagramCase{"licence_byte_above_ascii", "caf\xE9", nullptr,
+                                 "config caf\xE9 192.168.1.50 255.255.255.0 192.168.1.1 192.168.1.1", 62},
+                    DatagramCase{"longest_120_bytes", std::string(49, 'L'), "255.255.255.255",
+                                 "config " + std::string(49, 'L') +
+                                     " 255.255.255.255 255.255.255.255 255.255.255.255 255.255.255.255",
+                                 120}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The rhythm of the broadcasts -----------------------------------------
@@ -186,13 +185,12 @@ TEST_P(CancelDuringWait, StopsTheBroadcastsButKeepsALateAnswer) {
   EXPECT_FALSE(run.settings.busy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CancelDuringWait,
-    testing::Values(CancelCase{"no_answer", {"--no-connect"}, "busy-look idle-look end-timer"},
-                    CancelCase{"answer_within_that_wait",
-                               {"--delay", "600", "--reply", "CONFIG_BAD_DNS"},
-                               "busy-look status:31 idle-look end-timer"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CancelDuringWait,
+                         testing::Values(CancelCase{"no_answer", {"--no-connect"}, "busy-look idle-look end-timer"},
+                                         CancelCase{"answer_within_that_wait",
+                                                    {"--delay", "600", "--reply", "CONFIG_BAD_DNS"},
+                                                    "busy-look status:31 idle-look end-timer"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The end --------------------------------------------------------------
 
@@ -206,8 +204,7 @@ TEST_F(WorkerOnLan, EndsInOrderStatusSocketsLookTimerFlag) {
 
   // Posted while the listener still holds the port; the sockets are closed
   // before the look changes; the flag is cleared last.
-  EXPECT_EQ(run.dialog.summary(),
-            "busy-look status:10(port taken) idle-look(port free) end-timer");
+  EXPECT_EQ(run.dialog.summary(), "busy-look status:10(port taken) idle-look(port free) end-timer");
   for (const auto& call : run.dialog.calls()) EXPECT_TRUE(call.busyAtCall) << call.what;
   EXPECT_FALSE(run.settings.busy);
 }

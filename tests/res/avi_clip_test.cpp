@@ -25,9 +25,9 @@ void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
 void putId(std::vector<std::uint8_t>& b, std::size_t at, const char* id) { std::memcpy(&b[at], id, 4); }
 
 // Where the shipped clip keeps what the cases below spoil.
-constexpr std::size_t kRiffSize = 4, kHdrlType = 20, kAvih = 24, kAvihData = 32, kStrh = 100,
-                      kBih = 172, kJunk = 1076, kMoviType = 4092, kFirstFrame = 4096, kFrameSpan = 8 + 2048,
-                      kIdx1 = 4096 + 8 * kFrameSpan, kRiffEnd = kIdx1 + 8 + 8 * 16;
+constexpr std::size_t kRiffSize = 4, kHdrlType = 20, kAvih = 24, kAvihData = 32, kStrh = 100, kBih = 172, kJunk = 1076,
+                      kMoviType = 4092, kFirstFrame = 4096, kFrameSpan = 8 + 2048, kIdx1 = 4096 + 8 * kFrameSpan,
+                      kRiffEnd = kIdx1 + 8 + 8 * 16;
 
 TEST(AviClip, ReadsTheShippedClip) {
   const auto bytes = shippedClip();
@@ -113,26 +113,35 @@ TEST(AviClip, RefusesMalformedClips) {
       {"top-down height", [](auto& b) { put32(b, kBih + 8, static_cast<std::uint32_t>(-32)); }, "out of range"},
       {"huge frame", [](auto& b) { put32(b, kBih + 4, 1u << 30); }, "out of range"},
       {"sizes disagree", [](auto& b) { put32(b, kAvihData + 32, 33); }, "disagree"},
-      {"wider frames than stored", [](auto& b) {
+      {"wider frames than stored",
+       [](auto& b) {
          put32(b, kBih + 4, 40);
          put32(b, kAvihData + 32, 40);
-       }, "bytes, not"},
+       },
+       "bytes, not"},
       {"more frames announced", [](auto& b) { put32(b, kAvihData + 16, 9); }, "announces 9"},
       {"fewer frames announced", [](auto& b) { put32(b, kAvihData + 16, 7); }, "announces 7"},
-      {"no frame", [](auto& b) {
+      {"no frame",
+       [](auto& b) {
          for (std::size_t f = 0; f < 8; ++f) putId(b, kFirstFrame + f * kFrameSpan, "JUNK");
-       }, "no frame"},
+       },
+       "no frame"},
       {"short frame", [](auto& b) { put32(b, kFirstFrame + 4, 2046); }, ""},
       {"no frame list", [](auto& b) { putId(b, kMoviType, "movX"); }, "no frame list"},
       {"index off by one entry", [](auto& b) { put32(b, kIdx1 + 8 + 8, 4 + kFrameSpan); }, "index entry 1"},
-      {"index counted from the file start", [](auto& b) {
-         for (std::size_t f = 0; f < 8; ++f) put32(b, kIdx1 + 8 + 16 * f + 8, static_cast<std::uint32_t>(kFirstFrame + f * kFrameSpan));
-       }, "index entry 1"},
+      {"index counted from the file start",
+       [](auto& b) {
+         for (std::size_t f = 0; f < 8; ++f)
+           put32(b, kIdx1 + 8 + 16 * f + 8, static_cast<std::uint32_t>(kFirstFrame + f * kFrameSpan));
+       },
+       "index entry 1"},
       {"index misses a frame", [](auto& b) { putId(b, kIdx1 + 8 + 16 * 7, "01wb"); }, "fewer frames"},
-      {"index size not whole entries", [](auto& b) {
+      {"index size not whole entries",
+       [](auto& b) {
          put32(b, kIdx1 + 4, 8 * 16 - 2);
          put32(b, kRiffSize, static_cast<std::uint32_t>(kRiffEnd - 2 - 8));
-       }, "whole number"},
+       },
+       "whole number"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -43,11 +43,11 @@ struct HeaderCase {
 
 TEST(DialogTemplates, TitlesSizesStylesAndFonts) {
   const HeaderCase cases[] = {
-      {IDD_ABOUTBOX, true, "Version 3.2", 100, 30, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
-       WS_EX_TOOLWINDOW, "Arial", 1},
+      {IDD_ABOUTBOX, true, "Version 3.2", 100, 30, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, WS_EX_TOOLWINDOW,
+       "Arial", 1},
       {IDD_NESTIQ_DIALOG, true, "Paramétrages Box", 170, 122,
-       WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW,
-       "MS Sans Serif", 14},
+       WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, "MS Sans Serif",
+       14},
       {IDD_CONFIGURED, false, "Box configurée", 147, 98,
        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, "MS Sans Serif", 4},
   };
@@ -120,8 +120,8 @@ TEST(DialogTemplates, EveryControlFitsItsDialogAndNoneCoversAnother) {
       for (std::size_t j = i + 1; j < d.controls.size(); ++j) {
         const ControlTemplate& b = d.controls[j];
         const bool grouped = isGroup(a) || isGroup(b);
-        const bool animationOnButton = (a.id == IDC_LAUNCH && b.id == IDC_BUSY_ANIMATION) ||
-                                       (a.id == IDC_BUSY_ANIMATION && b.id == IDC_LAUNCH);
+        const bool animationOnButton =
+            (a.id == IDC_LAUNCH && b.id == IDC_BUSY_ANIMATION) || (a.id == IDC_BUSY_ANIMATION && b.id == IDC_LAUNCH);
         if (isGroup(a)) {
           EXPECT_TRUE(inside(b, a)) << "row " << j + 1 << " (" << b.text << ") leaves the group";
         }
@@ -162,8 +162,8 @@ TEST(DialogTemplates, MainDialogTabOrderAndNoMnemonics) {
     if (c.style & WS_TABSTOP) tabStops.push_back(c.id);
     EXPECT_EQ(std::string(c.text).find('&'), std::string::npos) << c.text;
   }
-  EXPECT_EQ(tabStops, (std::vector<int>{IDC_LICENCE, IDC_IPADDRESS, IDC_MASK, IDC_GATEWAY, IDC_DNS,
-                                        IDC_LAUNCH, IDC_VERSION, IDC_BUSY_ANIMATION}));
+  EXPECT_EQ(tabStops, (std::vector<int>{IDC_LICENCE, IDC_IPADDRESS, IDC_MASK, IDC_GATEWAY, IDC_DNS, IDC_LAUNCH,
+                                        IDC_VERSION, IDC_BUSY_ANIMATION}));
 }
 
 TEST(DialogTemplates, AnimationSitsCentredOnTheLaunchButton) {
@@ -195,8 +195,8 @@ TEST(DialogTemplates, OneDefaultButtonWhereEnterActs) {
 TEST(DialogTemplates, EveryControlIdTheCodeUsesIsInItsDialog) {
   const std::pair<int, std::vector<int>> uses[] = {
       {IDD_NESTIQ_DIALOG,
-       {IDC_CONFIGURATION, IDC_IPADDRESS, IDC_MASK, IDC_BUSY_ANIMATION, IDC_LAUNCH, IDC_LICENCE,
-        IDC_GATEWAY, IDC_DNS, IDC_VERSION}},
+       {IDC_CONFIGURATION, IDC_IPADDRESS, IDC_MASK, IDC_BUSY_ANIMATION, IDC_LAUNCH, IDC_LICENCE, IDC_GATEWAY, IDC_DNS,
+        IDC_VERSION}},
       {IDD_CONFIGURED, {IDOK_BUTTON, IDC_SUMMARY, IDC_ADD_SHORTCUT, IDC_OPEN_ADMIN}},
   };
   for (const auto& [dialogId, ids] : uses) {

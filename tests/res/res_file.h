@@ -28,7 +28,7 @@ struct ParsedControl {
   int id = 0;
   std::string windowClass;  // a predefined class given by ordinal is named
   std::string text;
-  int textOrdinal = 0;      // the resource number when the text is one
+  int textOrdinal = 0;  // the resource number when the text is one
   int x = 0, y = 0, w = 0, h = 0;
   std::uint32_t style = 0, exStyle = 0;
 };

@@ -41,7 +41,9 @@ TEST(IconFile, ThreeImagesWithColourTablesAndMasks) {
   EXPECT_EQ(u16(ico, 2), 1);  // icon, not cursor
   ASSERT_EQ(u16(ico, 4), 3);
 
-  struct Image { int size, colours, bits; };
+  struct Image {
+    int size, colours, bits;
+  };
   const Image images[] = {{32, 16, 4}, {16, 16, 4}, {32, 256, 8}};
   std::size_t expectedOffset = 6 + 3 * 16;
   for (int i = 0; i < 3; ++i) {
@@ -109,12 +111,12 @@ TEST(ClipFile, ChunkLayout) {
   EXPECT_EQ(fourcc(avi, 24), "avih");
   ASSERT_EQ(u32(avi, 28), 56u);
   const std::size_t avih = 32;
-  EXPECT_EQ(u32(avi, avih + 0), 100000u);       // microseconds a frame
+  EXPECT_EQ(u32(avi, avih + 0), 100000u);          // microseconds a frame
   EXPECT_EQ(u32(avi, avih + 12), 0x10u | 0x800u);  // AVIF_HASINDEX | AVIF_TRUSTCKTYPE
-  EXPECT_EQ(u32(avi, avih + 16), 8u);           // frames
-  EXPECT_EQ(u32(avi, avih + 20), 0u);           // initial frames
-  EXPECT_EQ(u32(avi, avih + 24), 1u);           // streams
-  EXPECT_EQ(u32(avi, avih + 28), 2048u);        // suggested buffer
+  EXPECT_EQ(u32(avi, avih + 16), 8u);              // frames
+  EXPECT_EQ(u32(avi, avih + 20), 0u);              // initial frames
+  EXPECT_EQ(u32(avi, avih + 24), 1u);              // streams
+  EXPECT_EQ(u32(avi, avih + 28), 2048u);           // suggested buffer
   EXPECT_EQ(u32(avi, avih + 32), 32u);
   EXPECT_EQ(u32(avi, avih + 36), 32u);
 
@@ -125,13 +127,13 @@ TEST(ClipFile, ChunkLayout) {
   ASSERT_EQ(u32(avi, strl + 16), 56u);
   const std::size_t strh = strl + 20;
   EXPECT_EQ(fourcc(avi, strh), "vids");
-  EXPECT_EQ(u32(avi, strh + 4), 0u);  // no handler
-  EXPECT_EQ(u32(avi, strh + 20), 1u);  // scale
+  EXPECT_EQ(u32(avi, strh + 4), 0u);    // no handler
+  EXPECT_EQ(u32(avi, strh + 20), 1u);   // scale
   EXPECT_EQ(u32(avi, strh + 24), 10u);  // rate
-  EXPECT_EQ(u32(avi, strh + 28), 0u);  // start
-  EXPECT_EQ(u32(avi, strh + 32), 8u);  // length
+  EXPECT_EQ(u32(avi, strh + 28), 0u);   // start
+  EXPECT_EQ(u32(avi, strh + 32), 8u);   // length
   EXPECT_EQ(u32(avi, strh + 36), 2048u);
-  EXPECT_EQ(u32(avi, strh + 48), 0u);  // frame rectangle 0,0 -
+  EXPECT_EQ(u32(avi, strh + 48), 0u);               // frame rectangle 0,0 -
   EXPECT_EQ(u32(avi, strh + 52), 32u | 32u << 16);  //              32,32
 
   const std::size_t strfChunk = strh + 56;
@@ -148,7 +150,7 @@ TEST(ClipFile, ChunkLayout) {
   EXPECT_EQ(u32(avi, bih + 32), 216u);
   EXPECT_EQ(u32(avi, bih + 36), 216u);
   const std::size_t hdrlEnd = bih + 40 + 216 * 4;
-  EXPECT_EQ(u32(avi, 16), hdrlEnd - 20);        // hdrl size covers what it holds
+  EXPECT_EQ(u32(avi, 16), hdrlEnd - 20);  // hdrl size covers what it holds
   EXPECT_EQ(u32(avi, strl + 4), hdrlEnd - strl - 8);
 
   EXPECT_EQ(fourcc(avi, hdrlEnd), "JUNK");
@@ -170,7 +172,7 @@ TEST(ClipFile, ChunkLayout) {
   for (std::size_t f = 0; f < 8; ++f) {
     const std::size_t e = idx1 + 8 + 16 * f;
     EXPECT_EQ(fourcc(avi, e), "00db");
-    EXPECT_EQ(u32(avi, e + 4), 0x10u);  // AVIIF_KEYFRAME
+    EXPECT_EQ(u32(avi, e + 4), 0x10u);                      // AVIIF_KEYFRAME
     const std::size_t target = movi + 8 + u32(avi, e + 8);  // from the "movi" list type
     EXPECT_EQ(target, 4096 + f * (8 + 2048)) << f;
     EXPECT_EQ(u32(avi, e + 12), 2048u);

@@ -39,8 +39,7 @@ std::wstring programPath() {
   return path;
 }
 #endif
-constexpr int RT_BITMAP_ = 2, RT_ICON_ = 3, RT_DIALOG_ = 5, RT_STRING_ = 6, RT_GROUP_ICON_ = 14,
-              RT_VERSION_ = 16;
+constexpr int RT_BITMAP_ = 2, RT_ICON_ = 3, RT_DIALOG_ = 5, RT_STRING_ = 6, RT_GROUP_ICON_ = 14, RT_VERSION_ = 16;
 
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -65,8 +64,8 @@ class ResourceScript : public testing::Test {
     std::filesystem::create_directories(dir);
     const auto res = dir / "nestiq.res";
     const auto log = dir / "windres.log";
-    const std::string command = std::string(kWindresCommand) + " -O res -o '" + res.string() + "' '" +
-                                kResourceScript + "' >'" + log.string() + "' 2>&1";
+    const std::string command = std::string(kWindresCommand) + " -O res -o '" + res.string() + "' '" + kResourceScript +
+                                "' >'" + log.string() + "' 2>&1";
     status_ = std::system(command.c_str());
     std::ifstream logIn(log);
     log_.assign(std::istreambuf_iterator<char>(logIn), {});
@@ -104,8 +103,8 @@ TEST_F(ResourceScript, HoldsExactlyTheListedResourcesInFrench) {
   }
   std::sort(found.begin(), found.end());
   // Icon images 1-3 are the pieces of icon group 128; string block 7 holds 96-111.
-  const std::vector<std::string> expected = {"14/128", "16/1", "2/135", "3/1", "3/2", "3/3",
-                                             "5/100", "5/102", "5/131", "6/7", "AVI/129"};
+  const std::vector<std::string> expected = {"14/128", "16/1",  "2/135", "3/1", "3/2",    "3/3",
+                                             "5/100",  "5/102", "5/131", "6/7", "AVI/129"};
   EXPECT_EQ(found, expected);
 }
 
@@ -182,7 +181,8 @@ TEST_F(ResourceScript, PicturesAreTheEmbeddedFiles) {
     SCOPED_TRACE(i + 1);
     const std::size_t g = 6 + 14 * i, f = 6 + 16 * i;
     EXPECT_TRUE(std::equal(group.begin() + static_cast<std::ptrdiff_t>(g),
-                           group.begin() + static_cast<std::ptrdiff_t>(g + 12), ico.begin() + static_cast<std::ptrdiff_t>(f)));
+                           group.begin() + static_cast<std::ptrdiff_t>(g + 12),
+                           ico.begin() + static_cast<std::ptrdiff_t>(f)));
     EXPECT_EQ(group[g + 12] | group[g + 13] << 8, static_cast<int>(i + 1));
     const std::size_t size = ico[f + 8] | ico[f + 9] << 8 | ico[f + 10] << 16;
     const std::size_t offset = ico[f + 12] | ico[f + 13] << 8 | ico[f + 14] << 16;
@@ -215,7 +215,7 @@ TEST_F(ResourceScript, VersionBlock) {
     return static_cast<std::uint32_t>(root.value[at] | root.value[at + 1] << 8 | root.value[at + 2] << 16 |
                                       root.value[at + 3] << 24);
   };
-  EXPECT_EQ(field(0), 0xFEEF04BDu);  // signature
+  EXPECT_EQ(field(0), 0xFEEF04BDu);                    // signature
   EXPECT_EQ(field(2), version[0] << 16 | version[1]);  // file version
   EXPECT_EQ(field(3), version[2] << 16 | version[3]);
   EXPECT_EQ(field(4), version[0] << 16 | version[1]);  // product version
@@ -239,10 +239,9 @@ TEST_F(ResourceScript, VersionBlock) {
     keys.push_back(s.key);
     values[s.key] = s.text;
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"Comments", "CompanyName", "FileDescription", "FileVersion",
-                                            "InternalName", "LegalCopyright", "LegalTrademarks",
-                                            "OriginalFilename", "PrivateBuild", "ProductName",
-                                            "ProductVersion", "SpecialBuild"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
+                                            "LegalCopyright", "LegalTrademarks", "OriginalFilename", "PrivateBuild",
+                                            "ProductName", "ProductVersion", "SpecialBuild"}));
   EXPECT_EQ(values["FileVersion"], versionText);
   EXPECT_EQ(values["ProductVersion"], versionText);
   EXPECT_EQ(values["FileDescription"], "Paramétrage de la box Nestiq");  // accents survive

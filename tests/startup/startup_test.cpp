@@ -50,8 +50,10 @@ class Startup : public testing::Test {
     fs::remove(log);
     fs::remove(resolv);
     // A FIFO can be opened but never read as a file: the query fails.
-    if (resolver == Resolver::Unreadable) mkfifo(resolv.c_str(), 0644);
-    else std::ofstream{resolv};
+    if (resolver == Resolver::Unreadable)
+      mkfifo(resolv.c_str(), 0644);
+    else
+      std::ofstream{resolv};
     Started run;
     const pid_t child = fork();
     if (child == 0) {

@@ -63,8 +63,10 @@ class RegistryDesktop : public testing::Test {
     had_ = RegQueryValueExA(key_, "Desktop", nullptr, &savedType_, saved_, &savedSize_) == ERROR_SUCCESS;
   }
   void TearDown() override {
-    if (had_) RegSetValueExA(key_, "Desktop", 0, savedType_, saved_, savedSize_);
-    else RegDeleteValueA(key_, "Desktop");
+    if (had_)
+      RegSetValueExA(key_, "Desktop", 0, savedType_, saved_, savedSize_);
+    else
+      RegDeleteValueA(key_, "Desktop");
     RegCloseKey(key_);
   }
   void set(DWORD type, const std::string& value) {

@@ -35,8 +35,11 @@ TEST(AboutCommand, IsSixteenToThirtyOne) {
 }
 
 TEST(MinimisedIcon, IsCentredTruncatingTowardZero) {
-  struct Case { int w, h, x, y; };
-  for (auto c : {Case{36, 36, 2, 2}, Case{33, 33, 1, 1}, Case{0, 0, -15, -15}, Case{1, 0, -15, -15}, Case{32, 64, 0, 16}}) {
+  struct Case {
+    int w, h, x, y;
+  };
+  for (auto c :
+       {Case{36, 36, 2, 2}, Case{33, 33, 1, 1}, Case{0, 0, -15, -15}, Case{1, 0, -15, -15}, Case{32, 64, 0, 16}}) {
     const auto p = minimisedIconPosition(c.w, c.h, 32, 32);
     EXPECT_EQ(p.x, c.x) << c.w;
     EXPECT_EQ(p.y, c.y) << c.h;

@@ -10,7 +10,9 @@ namespace {
 AddressInputState ip(const char* text) { return {false, parseDottedQuad(text)}; }
 const AddressInputState kBlank{true, 0};
 
-LaunchForm goodForm() { return {"LIC1", ip("192.168.1.50"), ip("255.255.255.0"), ip("192.168.1.1"), ip("192.168.1.1")}; }
+LaunchForm goodForm() {
+  return {"LIC1", ip("192.168.1.50"), ip("255.255.255.0"), ip("192.168.1.1"), ip("192.168.1.1")};
+}
 
 // The record as start-up leaves it: host address and mask.
 struct Host {
@@ -45,8 +47,11 @@ TEST_P(ValidationRule, FirstFailingRuleGivesItsMessageAndFocus) {
 INSTANTIATE_TEST_SUITE_P(
     Order, ValidationRule,
     testing::Values(
-        RuleCase{"everything_empty", [](LaunchForm& f) { f = {"", kBlank, kBlank, kBlank, kBlank}; }, 1,
-                 "Vous devez entrer un # de licence", IDC_LICENCE},
+        RuleCase{"everything_empty",
+                 [](LaunchForm& f) {
+                   f = {"", kBlank, kBlank, kBlank, kBlank};
+                 },
+                 1, "Vous devez entrer un # de licence", IDC_LICENCE},
         RuleCase{"address_and_later_blank", [](LaunchForm& f) { f.boxIp = f.mask = f.dns = kBlank; }, 2,
                  "Vous devez entrer une adresse IP", IDC_IPADDRESS},
         RuleCase{"mask_gateway_dns_blank", [](LaunchForm& f) { f.mask = f.gateway = f.dns = kBlank; }, 3,
@@ -60,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"network_address", [](LaunchForm& f) { f.boxIp = ip("192.168.1.0"); }, 7,
                  "Vous devez entrer une adresse IP valide pour la Box\n", IDC_IPADDRESS},
         // Only the blank state of the other inputs counts: a zero mask input is fine, the stored mask decides.
-        RuleCase{"rule7_ignores_mask_input", [](LaunchForm& f) { f.mask = ip("0.0.0.0"); f.boxIp = ip("192.168.1.0"); },
+        RuleCase{"rule7_ignores_mask_input",
+                 [](LaunchForm& f) {
+                   f.mask = ip("0.0.0.0");
+                   f.boxIp = ip("192.168.1.0");
+                 },
                  7, "Vous devez entrer une adresse IP valide pour la Box\n", IDC_IPADDRESS}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -112,17 +121,16 @@ TEST_P(RuleSevenMask, DecidesTheHostPart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, RuleSevenMask,
-    testing::Values(StoredMaskCase{"stored_32_typed_24_host", "255.255.255.255", "255.255.255.0", "192.168.1.9", false},
-                    StoredMaskCase{"stored_32_typed_24_network", "255.255.255.255", "255.255.255.0", "192.168.1.0", true},
-                    StoredMaskCase{"stored_31_typed_24_host", "255.255.255.254", "255.255.255.0", "192.168.1.9", false},
-                    StoredMaskCase{"stored_31_typed_24_even_host", "255.255.255.254", "255.255.255.0", "192.168.1.8",
-                                   false},
-                    StoredMaskCase{"stored_31_typed_24_network", "255.255.255.254", "255.255.255.0", "192.168.1.0",
-                                   true},
-                    StoredMaskCase{"stored_32_typed_32", "255.255.255.255", "255.255.255.255", "192.168.1.9", true},
-                    // Any other stored mask still decides, whatever is typed.
-                    StoredMaskCase{"stored_24_typed_16_refused", "255.255.255.0", "255.255.0.0", "192.168.1.0", true},
-                    StoredMaskCase{"stored_30_typed_24", "255.255.255.252", "255.255.255.0", "192.168.1.8", true}),
+    testing::Values(
+        StoredMaskCase{"stored_32_typed_24_host", "255.255.255.255", "255.255.255.0", "192.168.1.9", false},
+        StoredMaskCase{"stored_32_typed_24_network", "255.255.255.255", "255.255.255.0", "192.168.1.0", true},
+        StoredMaskCase{"stored_31_typed_24_host", "255.255.255.254", "255.255.255.0", "192.168.1.9", false},
+        StoredMaskCase{"stored_31_typed_24_even_host", "255.255.255.254", "255.255.255.0", "192.168.1.8", false},
+        StoredMaskCase{"stored_31_typed_24_network", "255.255.255.254", "255.255.255.0", "192.168.1.0", true},
+        StoredMaskCase{"stored_32_typed_32", "255.255.255.255", "255.255.255.255", "192.168.1.9", true},
+        // Any other stored mask still decides, whatever is typed.
+        StoredMaskCase{"stored_24_typed_16_refused", "255.255.255.0", "255.255.0.0", "192.168.1.0", true},
+        StoredMaskCase{"stored_30_typed_24", "255.255.255.252", "255.255.255.0", "192.168.1.8", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Validation, NoHostSettingsRefusesOnlyZero) {

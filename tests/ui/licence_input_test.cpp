@@ -67,8 +67,8 @@ TEST(LicenceInput, ANulTypedOrPastedEndsTheText) {
   EXPECT_EQ(captured(std::string("\0ABC", 4)), "");
   EXPECT_EQ(captured(std::string(60, 'x') + std::string(1, '\0')), std::string(49, 'x'));
   // The check sees what will be sent: a text that starts with a NUL is empty.
-  LaunchForm form{std::string("\0ABC", 4), {false, 0x0A000002}, {false, 0xFF000000}, {false, 0x0A000001},
-                  {false, 0x0A000001}};
+  LaunchForm form{
+      std::string("\0ABC", 4), {false, 0x0A000002}, {false, 0xFF000000}, {false, 0x0A000001}, {false, 0x0A000001}};
   BoxSettingsRecord host{};
   const auto failure = validateLaunchForm(form, host);
   ASSERT_TRUE(failure);
@@ -82,6 +82,8 @@ TEST(LicenceInput, MalformedAndOverlongUtf8BecomesQuestionMarks) {
   const struct {
     const char* bytes;
     const char* stored;
+    // A byte string and the letter after it stay on one row.
+    // clang-format off
   } cases[] = {
       {"A\xC0\x80" "B", "A??B"},             // overlong NUL
       {"A\xC1\x81" "B", "A??B"},             // overlong 'A'
@@ -93,6 +95,7 @@ TEST(LicenceInput, MalformedAndOverlongUtf8BecomesQuestionMarks) {
       {"\xFF\xFE", "??"},
       {"\xC3\xA9", "\xE9"},                  // well-formed: é
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(utf8ToWindows1252(c.bytes), c.stored);
@@ -108,6 +111,8 @@ TEST(LicenceInput, EveryCodePointBoundaryOnBothSides) {
     const char* name;
     const char* bytes;
     const char* stored;
+    // A byte string and the letter after it stay on one row.
+    // clang-format off
   } cases[] = {
       {"U+007F, last of one byte", "\x7F" "A", "\x7F" "A"},
       {"U+0080, first of two bytes (C1)", "\xC2\x80" "A", "?A"},
@@ -130,6 +135,7 @@ TEST(LicenceInput, EveryCodePointBoundaryOnBothSides) {
       {"U+20AC, the euro at 0x80", "\xE2\x82\xAC" "A", "\x80" "A"},
       {"U+2122, trade mark at 0x99", "\xE2\x84\xA2" "A", "\x99" "A"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(utf8ToWindows1252(c.bytes), c.stored);
@@ -156,7 +162,9 @@ TEST(LicenceInput, EveryCodePointBoundaryOnBothSides) {
 
 TEST(LicenceInput, Utf16FromTheWindowsEditBoxTheSameWay) {
   EXPECT_EQ(toWindows1252(std::u16string(120, u'é')), std::string(120, '\xE9'));
-  EXPECT_EQ(toWindows1252(u"a\xD800" "b"), "a?b");  // a lone surrogate
+  EXPECT_EQ(toWindows1252(u"a\xD800"
+                          "b"),
+            "a?b");  // a lone surrogate
   EXPECT_EQ(toWindows1252(std::u16string(u"A\0B", 3)), std::string("A\0B", 3));
 }
 

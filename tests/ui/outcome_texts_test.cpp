@@ -26,8 +26,8 @@ TEST(OutcomeTexts, ShortcutFileAndPageAddress) {
 }
 
 TEST(OutcomeTexts, AnAddressOfAnythingButDigitsAndDotsGivesNoPage) {
-  for (const char* ip : {"", "1.2.3.4 -x", "-1.2.3.4", "1.2.3.4/../x", "$(id)", "1.2.3.4\n", "a.b.c.d",
-                         "1111111111111111"})
+  for (const char* ip :
+       {"", "1.2.3.4 -x", "-1.2.3.4", "1.2.3.4/../x", "$(id)", "1.2.3.4\n", "a.b.c.d", "1111111111111111"})
     EXPECT_EQ(adminPageAddress(ip), "") << ip;
 }
 

@@ -74,10 +74,8 @@ class PageOpener : public testing::Test {
 
 TEST_F(PageOpener, TheAddressIsOneArgumentAndNeverShellText) {
   const char* addresses[] = {
-      "http://192.168.1.50/",
-      "http://1.2.3.4 --help/",
-      "http://$(touch pwned)/",
-      "http://`touch pwned`/;touch pwned",
+      "http://192.168.1.50/",         "http://1.2.3.4 --help/",
+      "http://$(touch pwned)/",       "http://`touch pwned`/;touch pwned",
       "http://1.2.3.4/\ntouch pwned",
   };
   const fs::path cwd = fs::current_path();

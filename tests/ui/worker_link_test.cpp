@@ -77,7 +77,7 @@ class FakeUiThread {
 struct Dialog {
   std::vector<std::string> calls;
   bool onUiThread = true;
-  bool cutDone = false;    // UI thread: the link was cut
+  bool cutDone = false;  // UI thread: the link was cut
   bool usedAfterCut = false;
   std::function<void()> closeNotice;
   std::atomic<int> statuses{0};

@@ -87,8 +87,8 @@ TEST_F(NestiqExeOnLan, ConfiguredBoxGetsTheLineAndTheShortcutLandsOnTheDesktop) 
   EXPECT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
 
   // Text mode: CR LF line ends; the older file is gone.
-  const std::string expected = "[DEFAULT]\r\nBASEURL=http://" + boxIp + "/\r\n[InternetShortcut]\r\nURL=http://" + boxIp +
-                               "/\r\n";
+  const std::string expected =
+      "[DEFAULT]\r\nBASEURL=http://" + boxIp + "/\r\n[InternetShortcut]\r\nURL=http://" + boxIp + "/\r\n";
   std::string written;
   EXPECT_TRUE(probe::waitUntil([&] { return (written = readFile(shortcut)) == expected; }, 5000)) << written;
   EXPECT_TRUE(backToIdle());

@@ -10,8 +10,8 @@ struct HostAnswer {
   bool networkParamsOk = false;
   unsigned long networkParamsError = 0;
   bool adaptersOk = false;
-  std::string dns;                       // first DNS server
-  std::string hostIp, mask, gateway;     // of the adapter listed last
+  std::string dns;                    // first DNS server
+  std::string hostIp, mask, gateway;  // of the adapter listed last
 };
 
 HostAnswer askIpHelper();

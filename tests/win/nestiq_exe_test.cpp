@@ -36,34 +36,40 @@ TEST_F(NestiqExe, EachLaunchRuleShowsItsMessageAndFocusesItsInput) {
     std::wstring message;
     int focus;
   };
-  const auto blankInput = [&](int id) {
-    return [this, id] {
-      probe::setAddressFields(main_, id, kBlank);
-    };
-  };
+  const auto blankInput = [&](int id) { return [this, id] { probe::setAddressFields(main_, id, kBlank); }; };
   const auto restoreInput = [&](int id, std::uint32_t value) { probe::setAddressFields(main_, id, fieldTexts(value)); };
   std::vector<Rule> rules = {
       {"licence", [] {}, L"Vous devez entrer un # de licence", IDC_LICENCE},
-      {"box address", [&] {
+      {"box address",
+       [&] {
          probe::setControlText(main_, IDC_LICENCE, L"L1C3NCE");
          blankInput(IDC_IPADDRESS)();
-       }, L"Vous devez entrer une adresse IP", IDC_IPADDRESS},
-      {"mask", [&] {
+       },
+       L"Vous devez entrer une adresse IP", IDC_IPADDRESS},
+      {"mask",
+       [&] {
          restoreInput(IDC_IPADDRESS, validBoxAddress());
          blankInput(IDC_MASK)();
-       }, L"Vous devez entrer un masque de sous-r\u00e9seau", IDC_MASK},
-      {"gateway", [&] {
+       },
+       L"Vous devez entrer un masque de sous-r\u00e9seau", IDC_MASK},
+      {"gateway",
+       [&] {
          restoreInput(IDC_MASK, maskValue());
          blankInput(IDC_GATEWAY)();
-       }, L"Vous devez entrer une Passerelle par d\u00e9faut", IDC_GATEWAY},
-      {"dns", [&] {
+       },
+       L"Vous devez entrer une Passerelle par d\u00e9faut", IDC_GATEWAY},
+      {"dns",
+       [&] {
          restoreInput(IDC_GATEWAY, addressValue(host_.gateway));
          blankInput(IDC_DNS)();
-       }, L"Vous devez entrer un Serveur DNS", IDC_DNS},
-      {"host's own address", [&] {
+       },
+       L"Vous devez entrer un Serveur DNS", IDC_DNS},
+      {"host's own address",
+       [&] {
          restoreInput(IDC_DNS, addressValue(host_.dns));
          restoreInput(IDC_IPADDRESS, hostValue());
-       }, L"Vous devez entrer une adresse IP valide pour la Box\n\t(autre que celle de votre machine)", IDC_IPADDRESS},
+       },
+       L"Vous devez entrer une adresse IP valide pour la Box\n\t(autre que celle de votre machine)", IDC_IPADDRESS},
   };
   // Only a host with a mask has a network address other than its own.
   if ((hostValue() & maskValue()) != hostValue())
@@ -178,7 +184,9 @@ TEST_F(NestiqExe, AmpersandInTheLicenceIsShownInTheSummary) {
   ASSERT_NE(configured, nullptr) << "no success dialog";
   HWND summary = GetDlgItem(configured, IDC_SUMMARY);
   // The text as typed, and drawn as it reads: no "&" taken as a mnemonic.
-  EXPECT_EQ(probe::controlText(configured, IDC_SUMMARY).rfind(L"La Box AB&CD-2024 a \u00e9t\u00e9 configur\u00e9e :\n", 0), 0u)
+  EXPECT_EQ(
+      probe::controlText(configured, IDC_SUMMARY).rfind(L"La Box AB&CD-2024 a \u00e9t\u00e9 configur\u00e9e :\n", 0),
+      0u)
       << probe::utf8(probe::controlText(configured, IDC_SUMMARY));
   EXPECT_NE(GetWindowLongW(summary, GWL_STYLE) & SS_NOPREFIX, 0);
   PostMessageW(configured, WM_CLOSE, 0, 0);
@@ -235,7 +243,8 @@ TEST_F(NestiqExe, CentredDialogsStayInsideTheWorkArea) {
     HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
     ASSERT_NE(configured, nullptr) << "no success dialog";
     const RECT configuredRect = windowRect(configured);
-    EXPECT_TRUE(inside(configuredRect, work)) << "success dialog at " << configuredRect.left << "," << configuredRect.top;
+    EXPECT_TRUE(inside(configuredRect, work))
+        << "success dialog at " << configuredRect.left << "," << configuredRect.top;
     PostMessageW(configured, WM_CLOSE, 0, 0);
     ASSERT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
     ASSERT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
@@ -275,7 +284,8 @@ TEST_F(NestiqExe, AboutBoxClosesAtOnceWhileAVerdictIsShownAboveIt) {
     const char* reply;
     std::wstring title;
   };
-  const Verdict verdicts[] = {{"status box", "CONFIG_BAD_DNS", L"Erreur"}, {"success dialog", "CONFIG_OK", kConfiguredTitle}};
+  const Verdict verdicts[] = {{"status box", "CONFIG_BAD_DNS", L"Erreur"},
+                              {"success dialog", "CONFIG_OK", kConfiguredTitle}};
   fillValidForm();
   for (const Verdict& verdict : verdicts) {
     SCOPED_TRACE(verdict.name);
@@ -291,7 +301,8 @@ TEST_F(NestiqExe, AboutBoxClosesAtOnceWhileAVerdictIsShownAboveIt) {
 
     PostMessageW(about, WM_CLOSE, 0, 0);
     EXPECT_TRUE(probe::waitUntil([&] { return !IsWindowVisible(about); }, 2000)) << "the About box stays";
-    EXPECT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }, 2000)) << "the main dialog stays disabled";
+    EXPECT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }, 2000))
+        << "the main dialog stays disabled";
     EXPECT_TRUE(IsWindowVisible(box));
 
     if (verdict.title == L"Erreur") {
@@ -442,12 +453,11 @@ TEST_F(NestiqExe, EndsAtOnceWhileAnExchangeRuns) {
   main_ = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ClosingNestiqExe,
-                         testing::Values(ClosePath{"Escape", pressEscape},
-                                         ClosePath{"CloseMessage",
-                                                   [](HWND main) { PostMessageW(main, WM_CLOSE, 0, 0); }},
-                                         ClosePath{"SystemMenuClose",
-                                                   [](HWND main) { PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ClosingNestiqExe,
+    testing::Values(ClosePath{"Escape", pressEscape},
+                    ClosePath{"CloseMessage", [](HWND main) { PostMessageW(main, WM_CLOSE, 0, 0); }},
+                    ClosePath{"SystemMenuClose", [](HWND main) { PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

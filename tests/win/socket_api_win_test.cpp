@@ -115,36 +115,42 @@ TEST_P(ExchangeEnding, LeavesTheSocketLibraryAsItFoundIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, ExchangeEnding,
-    testing::Values(
-        Ending{"Cancelled", [](ExchangeWorker& w, std::atomic<bool>& busy) {
-                 busy = false;
-                 w.run();
-               }, ""},
-        Ending{"Stopped", [](ExchangeWorker& w, std::atomic<bool>&) {
-                 std::thread thread([&] { w.run(); });
-                 Sleep(300);
-                 w.stop();
-                 thread.join();
-               }, ""},
-        Ending{"PortTaken", [](ExchangeWorker& w, std::atomic<bool>&) {
-                 peer::PortHolder holder;
-                 ASSERT_TRUE(holder.holding());
-                 w.run();
-               }, "Pas pu bind"},
-        Ending{"Answered", [](ExchangeWorker& w, std::atomic<bool>&) {
-                 std::thread thread([&] { w.run(); });
-                 EXPECT_TRUE(peer::answerAsBox("CONFIG_OK"));
-                 thread.join();
-               }, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, ExchangeEnding,
+                         testing::Values(Ending{"Cancelled",
+                                                [](ExchangeWorker& w, std::atomic<bool>& busy) {
+                                                  busy = false;
+                                                  w.run();
+                                                },
+                                                ""},
+                                         Ending{"Stopped",
+                                                [](ExchangeWorker& w, std::atomic<bool>&) {
+                                                  std::thread thread([&] { w.run(); });
+                                                  Sleep(300);
+                                                  w.stop();
+                                                  thread.join();
+                                                },
+                                                ""},
+                                         Ending{"PortTaken",
+                                                [](ExchangeWorker& w, std::atomic<bool>&) {
+                                                  peer::PortHolder holder;
+                                                  ASSERT_TRUE(holder.holding());
+                                                  w.run();
+                                                },
+                                                "Pas pu bind"},
+                                         Ending{"Answered",
+                                                [](ExchangeWorker& w, std::atomic<bool>&) {
+                                                  std::thread thread([&] { w.run(); });
+                                                  EXPECT_TRUE(peer::answerAsBox("CONFIG_OK"));
+                                                  thread.join();
+                                                },
+                                                ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::string systemText(DWORD code, DWORD language) {
   wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string out;
   for (DWORD i = 0; i < n; ++i) out += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
   if (text) LocalFree(text);

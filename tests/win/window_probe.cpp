@@ -93,8 +93,8 @@ std::wstring text(HWND window) {
   // WM_GETTEXT, marshalled across processes; a hung program gives up after 5 s.
   wchar_t buffer[1024] = L"";
   DWORD_PTR copied = 0;
-  if (!window || !SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                                      5000, &copied))
+  if (!window ||
+      !SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &copied))
     return L"";
   return std::wstring(buffer, std::min<std::size_t>(copied, 1023));
 }
@@ -103,8 +103,8 @@ std::wstring controlText(HWND dialog, int id) { return text(GetDlgItem(dialog, i
 
 void setControlText(HWND dialog, int id, const std::wstring& value) {
   DWORD_PTR result = 0;
-  SendMessageTimeoutW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()),
-                      SMTO_ABORTIFHUNG, 5000, &result);
+  SendMessageTimeoutW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()), SMTO_ABORTIFHUNG,
+                      5000, &result);
 }
 
 bool controlVisible(HWND dialog, int id) {
@@ -140,8 +140,8 @@ void setAddressFields(HWND dialog, int id, const std::array<std::wstring, 4>& fi
   const std::vector<HWND> edits = addressEdits(dialog, id);
   for (std::size_t i = 0; i < fields.size() && i < edits.size(); ++i) {
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(edits[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fields[i].c_str()), SMTO_ABORTIFHUNG,
-                        5000, &result);
+    SendMessageTimeoutW(edits[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fields[i].c_str()), SMTO_ABORTIFHUNG, 5000,
+                        &result);
   }
 }
 
@@ -156,8 +156,8 @@ std::wstring messageText(HWND box) {
 
 std::string utf8(const std::wstring& value) {
   if (value.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), nullptr, 0, nullptr,
-                                    nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
   WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), out.data(), n, nullptr, nullptr);
   return out;

@@ -180,8 +180,7 @@ int main(int argc, char** argv) {
     char buffer[65536];
     sockaddr_in sender{};
     socklen_t senderSize = sizeof sender;
-    const ssize_t n =
-        recvfrom(requests, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &senderSize);
+    const ssize_t n = recvfrom(requests, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &senderSize);
     if (n < 0) {
       if (errno == EINTR) continue;
       complain("cannot receive");

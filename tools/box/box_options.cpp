@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kTokens[] = {"CONFIG_OK",           "CONFIG_BAD_DNS",      "CONFIG_BAD_GATEWAY",
+constexpr const char* kTokens[] = {"CONFIG_OK",          "CONFIG_BAD_DNS",      "CONFIG_BAD_GATEWAY",
                                    "CONFIG_BAD_LICENCE", "CONFIG_BAD_FIREWALL", "CONFIG_BAD_USER"};
 constexpr unsigned kMaxMs = 3600000;
 
