@@ -117,15 +117,15 @@ std::variant<CliArgs, std::string> parseArguments(const std::vector<std::string>
     }
     const auto equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& s : optionSpecs())
-      if (name == s.name) spec = &s;
-    if (!spec) return "unknown option " + name;
+      if (name == s.name) option = &s;
+    if (!option) return "unknown option " + name;
     bool allowed = false;
-    for (Command c : spec->commands) allowed = allowed || c == args.command;
+    for (Command c : option->commands) allowed = allowed || c == args.command;
     if (!allowed) return name + " does not go with " + first;
     std::string value;
-    if (spec->takes == Takes::Value) {
+    if (option->takes == Takes::Value) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < arguments.size()) {
