@@ -4,6 +4,7 @@
 // each, what it met. Without NESTIQ_DRIVER_LOG it does nothing.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -47,7 +48,7 @@ bool ready(const QWidget* w) { return w->isVisible() && w->windowHandle() && w->
 
 class Driver final : public QObject {
  public:
-  explicit Driver(bool askName) : askName_(askName) {
+  Driver(bool askName, bool launchThenClose) : askName_(askName), launchThenClose_(launchThenClose) {
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { step(); });
     timer->start(50);
@@ -85,8 +86,33 @@ class Driver final : public QObject {
         note(QString(name) + "\t" + addressText(w->findChild<QWidget*>(QString("ctl%1").arg(id))));
       // A time-out status shows its box under the application's name.
       if (askName_) wnd::AfxGetMainWnd()->PostMessage(WM_EXCHANGE_STATUS, StatusTimedOut, 0);
+      if (launchThenClose_) launchThenClose(*w);
       return;
     }
+  }
+
+  // Fills the form, presses "Lancer", and closes the dialog while the
+  // exchange runs, as a user who gives up would.
+  void launchThenClose(QWidget& w) {
+    mainDone_ = true;
+    main_ = nullptr;  // closed below, not by the next step
+    w.findChild<QLineEdit*>(QString("ctl%1").arg(IDC_LICENCE))->setText("LIC-CLOSED");
+    const std::pair<int, const char*> values[] = {
+        {IDC_IPADDRESS, "10.0.0.50"}, {IDC_MASK, "255.255.255.0"}, {IDC_GATEWAY, "10.0.0.1"}, {IDC_DNS, "10.0.0.1"}};
+    for (const auto& [id, value] : values) {
+      const auto fields =
+          w.findChild<QWidget*>(QString("ctl%1").arg(id))->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+      const QStringList octets = QString(value).split('.');
+      for (int i = 0; i < fields.size() && i < octets.size(); ++i) fields[i]->setText(octets[i]);
+    }
+    auto* launch = w.findChild<QPushButton*>(QString("ctl%1").arg(IDC_LAUNCH));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, launch->mapTo(&w, launch->rect().center()));
+    QPointer<QWidget> dialog(&w);
+    QTimer::singleShot(500, this, [dialog, launch] {
+      if (!dialog) return;
+      note(QString("busy\t") + (launch->text().isEmpty() ? "yes" : "no"));
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    });
   }
 
   void answerBox(QMessageBox& box) {
@@ -102,6 +128,7 @@ class Driver final : public QObject {
   }
 
   const bool askName_;
+  const bool launchThenClose_;
   QSet<const QObject*> answered_;
   QPointer<QWidget> main_;
   bool mainDone_ = false;
@@ -122,7 +149,8 @@ void startDriver() {
   const char* log = std::getenv("NESTIQ_DRIVER_LOG");
   if (!log || !*log || !(gLog = std::fopen(log, "w"))) return;
   if (std::getenv("NESTIQ_DRIVER_REPLACE_SELF")) replaceOwnFile();
-  static Driver* const driver = new Driver(std::getenv("NESTIQ_DRIVER_ASK_NAME") != nullptr);
+  static Driver* const driver = new Driver(std::getenv("NESTIQ_DRIVER_ASK_NAME") != nullptr,
+                                           std::getenv("NESTIQ_DRIVER_LAUNCH_THEN_CLOSE") != nullptr);
   (void)driver;
 }
 

@@ -146,4 +146,22 @@ TEST_F(Startup, TheApplicationIsNamedAfterTheFileItWasStartedAs) {
   }
 }
 
+// Closing the dialog in the middle of an exchange ends the process at once
+// and cleanly, though its worker is still waiting for a box: the worker is
+// cut off, not waited for, and must not outlive what it uses.
+TEST_F(Startup, ClosedDuringAnExchangeItEndsCleanly) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto begun = std::chrono::steady_clock::now();
+    const Started run = start(driven, driven.string(), Resolver::Empty, {"NESTIQ_DRIVER_LAUNCH_THEN_CLOSE=1"});
+    if (run.skipped) GTEST_SKIP() << "needs root for namespaces";
+    EXPECT_TRUE(run.ended) << "killed or crashed";
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.log.empty());
+    EXPECT_EQ(run.log.back(), "busy\tyes") << "the exchange was not running when the dialog closed";
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 10s) << "the process waited for its worker";
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace
