@@ -48,13 +48,24 @@ std::string netshFix(const std::string& blockRule, const char* allow) {
   return std::string("as administrator: netsh advfirewall firewall add rule ") + allow;
 }
 
+// A network set to Public gets the strictest profile; a trusted one (the
+// bench, the office) is better set to Private than opened rule by rule.
+std::string orMakeItPrivate(const DoctorFirewall& f) {
+  if (f.inboundPublicCard.empty() || !f.inboundBlockRule.empty()) return {};
+  return "; or, if that network is one you trust, set it to Private (Settings, Network & Internet, the network's "
+         "properties; as administrator in PowerShell: Set-NetConnectionProfile -InterfaceAlias \"" +
+         f.inboundPublicCard + "\" -NetworkCategory Private)";
+}
+
 std::string inboundFix(const DoctorFirewall& f) {
   switch (f.tool) {
     case FirewallTool::WindowsFirewall:
       if (f.inboundAllBlocked)
         return "untick \"Blocks all incoming connections\" for that network in Windows Security, Firewall & "
-               "network protection";
-      return netshFix(f.inboundBlockRule, "name=\"Nestiq\" dir=in action=allow protocol=TCP localport=9999");
+               "network protection" +
+               orMakeItPrivate(f);
+      return netshFix(f.inboundBlockRule, "name=\"Nestiq\" dir=in action=allow protocol=TCP localport=9999") +
+             orMakeItPrivate(f);
     case FirewallTool::Ufw:
       return "sudo ufw allow nestiq";
     case FirewallTool::Firewalld:
@@ -120,20 +131,24 @@ DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::v
   std::vector<winfw::CardNetwork> judged = cards;
   if (judged.empty()) judged.push_back({});
   std::optional<winfw::Judgement> in, out;
+  std::string inCard;  // the card of the worst inbound answer
   auto keep = [](std::optional<winfw::Judgement>& worst, winfw::Judgement j, const std::string& where) {
     j.judgement.why = where + j.judgement.why;
-    if (!worst || severity(j.judgement.answer) > severity(worst->judgement.answer)) worst = std::move(j);
+    if (worst && severity(j.judgement.answer) <= severity(worst->judgement.answer)) return false;
+    worst = std::move(j);
+    return true;
   };
   for (const winfw::CardNetwork& card : judged)
     for (const char* program : {"nestiq.exe", "nestiq-cli.exe"}) {
       const std::string where = (card.card.empty() ? std::string() : card.card + ", ") + program + ": ";
-      keep(in, winfw::judgeCard(reading, card, {true, 6, 9999, program}), where);
+      if (keep(in, winfw::judgeCard(reading, card, {true, 6, 9999, program}), where)) inCard = card.card;
       keep(out, winfw::judgeCard(reading, card, {false, 17, 9999, program}), where);
     }
   f.inbound = in->judgement;
   f.outbound = out->judgement;
   f.inboundBlockRule = in->blockRule;
   f.inboundAllBlocked = in->blockAll;
+  if (in->judgement.answer == FirewallAnswer::Blocked && in->profile == winfw::PUBLIC) f.inboundPublicCard = inCard;
   f.outboundBlockRule = out->blockRule;
   return f;
 }

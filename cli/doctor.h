@@ -45,6 +45,7 @@ struct DoctorFirewall {
   // Windows: the block rule that decided, to be turned off ("" when none).
   std::string inboundBlockRule, outboundBlockRule;
   bool inboundAllBlocked = false;  // the profile blocks all incoming connections
+  std::string inboundPublicCard;   // Windows: the blocked card's network is set to Public
 };
 
 struct DoctorFindings {

@@ -177,6 +177,7 @@ Judgement judgeCard(const Reading& reading, const CardNetwork& card, const Packe
       if (lower(adapter) == lower(card.adapterId)) {
         Judgement j = judgeProfile(reading, profile, packet);
         j.judgement.why = std::string(profileName(profile)) + " network: " + j.judgement.why;
+        j.profile = profile;
         return j;
       }
   // The network's category is not known: only an answer every profile gives.

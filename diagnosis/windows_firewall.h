@@ -70,6 +70,7 @@ struct Judgement {
   FirewallJudgement judgement;
   std::string blockRule;  // the block rule that decided it, "" when none
   bool blockAll = false;  // the profile blocks all incoming connections
+  long profile = 0;       // the profile of the card's network that decided, 0 when none did
 };
 
 // Whether port (a number) is among ports as a rule writes them; nullopt when

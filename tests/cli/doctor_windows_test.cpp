@@ -91,6 +91,28 @@ TEST(DoctorWindows, ProfileBlockingAllIncomingIsUntickedNotRuledAround) {
   EXPECT_NE(problemsText(d).find("untick \"Blocks all incoming connections\""), std::string::npos) << problemsText(d);
 }
 
+TEST(DoctorWindows, ABlockedPublicNetworkIsOfferedTheCategoryAsWellAsTheRule) {
+  const std::string hint = "Set-NetConnectionProfile -InterfaceAlias \"Wi-Fi\" -NetworkCategory Private";
+  const struct {
+    const char* name;
+    std::vector<winfw::CardNetwork> cards;
+    bool offered;
+  } cases[] = {
+      {"public network blocked", {{"Wi-Fi", "{B}"}}, true},
+      {"private network blocked", {{"Ethernet", "{A}"}}, false},
+      {"category not known", {{"Wi-Fi", "{C}"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cli::DoctorFindings d;
+    d.firewall = cli::judgeExchangeFirewall(windowsDefaults({}), c.cards);
+    ASSERT_EQ(d.firewall.inbound.answer, FirewallAnswer::Blocked) << d.firewall.inbound.why;
+    const std::string problems = problemsText(d);
+    EXPECT_NE(problems.find("netsh advfirewall firewall add rule"), std::string::npos) << problems;
+    EXPECT_EQ(problems.find(hint) != std::string::npos, c.offered) << problems;
+  }
+}
+
 TEST(DoctorWindows, FirewallNotAskedIsUnknownNotAProblem) {
   winfw::Reading reading;
   reading.failure = "Windows Firewall cannot be asked: its COM interface failed (0x80040154)";
