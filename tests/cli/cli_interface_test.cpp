@@ -8,14 +8,7 @@
 
 namespace {
 
-class ChosenCard : public PrivateNetworkTest {
- protected:
-  void SetUp() override {
-    PrivateNetworkTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_FALSE(lanVariable("LAN_BOX2").empty()) << "no second card: run through ctest (with-lan --second-link)";
-  }
-};
+using ChosenCard = SecondLinkTest;
 
 TEST_F(ChosenCard, OnlyTheChosenCardReachesTheBox) {
   BoxProcess box2(lanVariable("LAN_BOX2"), {"--reply", "CONFIG_OK"});

@@ -16,14 +16,7 @@ std::string dotted(std::uint32_t hostOrder) {
   return inet_ntop(AF_INET, &a, text, sizeof text);
 }
 
-class TwoCardShow : public PrivateNetworkTest {
- protected:
-  void SetUp() override {
-    PrivateNetworkTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_FALSE(lanVariable("LAN_BOX2").empty()) << "no second card: run through ctest (with-lan --second-link)";
-  }
-};
+using TwoCardShow = SecondLinkTest;
 
 TEST_F(TwoCardShow, ListsBothCardsAsTheWorkerSendsBy) {
   const CliResult r = runCli({"show", "--json"});

@@ -20,14 +20,7 @@ std::uint32_t hostOrder(const std::string& dotted) {
   return ntohl(a.s_addr);
 }
 
-class TwoCards : public PrivateNetworkTest {
- protected:
-  void SetUp() override {
-    PrivateNetworkTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_FALSE(lanVariable("LAN_BOX2").empty()) << "no second card: run through ctest (with-lan --second-link)";
-  }
-};
+using TwoCards = SecondLinkTest;
 
 struct CardCase {
   const char* name;
