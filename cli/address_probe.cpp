@@ -6,8 +6,8 @@
 namespace cli {
 
 std::optional<AddressHolder> probeBoxAddress(std::uint32_t address, const std::string& card,
-                                             std::chrono::milliseconds limit) {
-  const auto found = probeAddressInUse(address, card, limit);
+                                             std::chrono::milliseconds limit, std::stop_token stop) {
+  const auto found = probeAddressInUse(address, card, limit, stop);
   if (!found) return std::nullopt;
   return AddressHolder{found->mac, found->card};
 }

@@ -13,20 +13,27 @@ std::string chosenCardsProblem(const CliArgs& args) {
   return checkChosenCards(args.interfaces, net::systemNetworkCards()).value_or(std::string());
 }
 
-CheckedOutcome runCheckedExchange(const CliArgs& args, Context& context, const ExchangeOptions& options) {
+CheckedOutcome runCheckedExchange(const CliArgs& args, Context& context, const ExchangeOptions& options,
+                                  const AddressProbe& probe) {
   CheckedOutcome checked;
   const std::uint32_t address = parseDottedQuad(BoxSettings.boxIp);
   CardSockets sockets(context.sockets, args.interfaces, [] { return net::systemNetworkCards(); });
-  AddressCheck check(address, cardForAddress(address, net::systemNetworkCards(), args.interfaces));
+  AddressCheck check(address, cardForAddress(address, net::systemNetworkCards(), args.interfaces), probe);
   if (args.strict) {
-    checked.addressInUse = check.result();
+    const AddressCheckResult answer = check.result();
+    checked.addressInUse = answer.holder;
+    checked.addressCheckFinished = answer.finished;
     if (checked.addressInUse) {
       checked.refused = true;
       return checked;
     }
   }
   checked.outcome = runExchange(BoxSettings, sockets, options, context.interruption);
-  checked.addressInUse = check.result();
+  if (!args.strict) {
+    const AddressCheckResult answer = check.resultAfterExchange();
+    checked.addressInUse = answer.holder;
+    checked.addressCheckFinished = answer.finished;
+  }
   checked.datagramsPerCard = sockets.datagramsPerCard();
   checked.accepted = sockets.accepted();
   return checked;
@@ -47,7 +54,9 @@ std::string checkedJsonMembers(const CheckedOutcome& checked) {
   std::string used = "[";
   for (const auto& [card, count] : checked.datagramsPerCard)
     if (count > 0) used += (used.size() > 1 ? "," : "") + jsonString(card);
-  std::string text = "\"cards_used\":" + used + "],\"address_in_use\":";
+  std::string text = "\"cards_used\":" + used +
+                     "],\"address_check_finished\":" + (checked.addressCheckFinished ? "true" : "false") +
+                     ",\"address_in_use\":";
   if (!checked.addressInUse) return text + "null";
   JsonObject holder;
   holder.add("mac", checked.addressInUse->mac).add("card", checked.addressInUse->card);

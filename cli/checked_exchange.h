@@ -16,6 +16,7 @@ struct CheckedOutcome {
   ExchangeOutcome outcome;
   bool refused = false;  // --strict and the address is taken: nothing was sent
   std::optional<AddressHolder> addressInUse;
+  bool addressCheckFinished = false;  // false: no answer within its bound, free or slow
   std::vector<std::pair<std::string, unsigned>> datagramsPerCard;
   unsigned accepted = 0;  // connections to TCP 9999
 };
@@ -23,8 +24,10 @@ struct CheckedOutcome {
 // The usage error of --interface names that are not up broadcast cards, or "".
 std::string chosenCardsProblem(const CliArgs& args);
 
-// Runs the exchange with the values already in BoxSettings.
-CheckedOutcome runCheckedExchange(const CliArgs& args, Context& context, const ExchangeOptions& options);
+// Runs the exchange with the values already in BoxSettings, the address
+// checked beside it by probe.
+CheckedOutcome runCheckedExchange(const CliArgs& args, Context& context, const ExchangeOptions& options,
+                                  const AddressProbe& probe = probeBoxAddress);
 
 // --strict refused: another device answers at the box address.
 Verdict addressInUseVerdict(const AddressHolder& holder);

@@ -2,8 +2,9 @@
 """One configure against a box that answers at once, from start to exit:
 nestiq-cli next to the least the exchange takes from the shell, a pair of
 socat processes (one listens on TCP 9999 for the answer, the other sends the
-line to the broadcast address). Runs in the PC namespace of a private LAN
-whose box namespace holds a nestiq-box answering CONFIG_OK.
+line to the broadcast address). Then a batch of BATCH_ROWS rows, its time per
+row against the same pair. Runs in the PC namespace of a private LAN whose
+box namespace holds a nestiq-box answering CONFIG_OK.
 
   cli_bench.py NESTIQ_CLI RUNS [TSV]
 """
@@ -11,7 +12,10 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
+
+BATCH_ROWS = 50
 
 LINE = b"config AB12 10.77.0.50 255.255.255.0 10.77.0.2 10.77.0.2"
 
@@ -31,6 +35,15 @@ def cli_once(cli):
     if done.returncode != 0:
         sys.exit("nestiq-cli did not configure the box: %d %s" % (done.returncode, done.stderr.decode()))
     return elapsed
+
+
+def batch_once(cli, csv):
+    start = time.perf_counter()
+    done = subprocess.run([cli, "batch", csv], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit("nestiq-cli did not configure every row: %d %s" % (done.returncode, done.stderr.decode()))
+    return elapsed / BATCH_ROWS
 
 
 def socat_once():
@@ -64,9 +77,22 @@ def main():
     print("  nestiq-cli     %.2f ms (min %.2f, max %.2f)" % (c, min(cli_times) * 1000, max(cli_times) * 1000))
     print("  socat pair     %.2f ms (min %.2f, max %.2f)" % (s, min(socat_times) * 1000, max(socat_times) * 1000))
     print("  ratio %.2f (goal <= 1.0)" % (c / s))
+    with tempfile.NamedTemporaryFile("w", suffix=".csv", delete=False) as rows:
+        for i in range(BATCH_ROWS):
+            rows.write("AB%02d,10.77.0.%d,255.255.255.0,10.77.0.2,10.77.0.2\n" % (i, 50 + i))
+    try:
+        batch_once(cli, rows.name)
+        batch_times = [batch_once(cli, rows.name) for _ in range(max(3, runs // 3))]
+    finally:
+        os.unlink(rows.name)
+    b = statistics.median(batch_times) * 1000
+    print("batch of %d rows against the same box, per row (median of %d batches):" % (BATCH_ROWS, len(batch_times)))
+    print("  nestiq-cli     %.2f ms (min %.2f, max %.2f)" % (b, min(batch_times) * 1000, max(batch_times) * 1000))
+    print("  ratio to one socat pair %.2f (goal <= 1.0)" % (b / s))
     if tsv:
         with open(tsv, "w") as out:
             out.write("nestiq-cli configure, start to exit\t%.2f ms\t%.2f ms (socat pair)\t%.2f\t<= 1.0x\n" % (c, s, c / s))
+            out.write("nestiq-cli batch, per row\t%.2f ms\t%.2f ms (socat pair)\t%.2f\t<= 1.0x\n" % (b, s, b / s))
 
 
 main()

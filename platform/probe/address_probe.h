@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 struct AddressInUse {
@@ -15,6 +16,7 @@ struct AddressInUse {
 
 // The holder's hardware address when the address is answered on card
 // within limit; nullopt when nothing answered (or the datagram could not
-// leave).
+// leave), or as soon as stop is requested.
 std::optional<AddressInUse> probeAddressInUse(std::uint32_t address, const std::string& card,
-                                              std::chrono::milliseconds limit = std::chrono::seconds(1));
+                                              std::chrono::milliseconds limit = std::chrono::seconds(1),
+                                              std::stop_token stop = {});

@@ -32,14 +32,19 @@ void sendProbe(std::uint32_t address, const std::string& card) {
 }  // namespace
 
 std::optional<AddressInUse> probeAddressInUse(std::uint32_t address, const std::string& card,
-                                              std::chrono::milliseconds limit) {
+                                              std::chrono::milliseconds limit, std::stop_token stop) {
   sendProbe(address, card);
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (true) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!stop.stop_requested()) {
     std::string table;
     if (readTextFile("/proc/net/arp", table) == 0)
       if (auto mac = completedNeighbour(table, address, card)) return AddressInUse{*mac, card};
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start >= limit) break;
+    // A neighbour on the LAN answers within a millisecond or two: look
+    // often at first, then at a calmer pace for a slow one.
+    std::this_thread::sleep_for(now - start < std::chrono::milliseconds(50) ? std::chrono::milliseconds(1)
+                                                                            : std::chrono::milliseconds(10));
   }
+  return std::nullopt;
 }

@@ -31,7 +31,7 @@ std::string askArp(std::uint32_t address, std::uint32_t source) {
 }  // namespace
 
 std::optional<AddressInUse> probeAddressInUse(std::uint32_t address, const std::string& card,
-                                              std::chrono::milliseconds limit) {
+                                              std::chrono::milliseconds limit, std::stop_token stop) {
   // Asked from the card's own address, so the request leaves by that card.
   std::uint32_t source = 0;
   if (const auto cards = net::systemNetworkCards())
@@ -41,7 +41,9 @@ std::optional<AddressInUse> probeAddressInUse(std::uint32_t address, const std::
   auto answer = std::make_shared<std::promise<std::string>>();
   std::future<std::string> mac = answer->get_future();
   std::thread([answer, address, source] { answer->set_value(askArp(address, source)); }).detach();
-  if (mac.wait_for(limit) != std::future_status::ready) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (mac.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+    if (stop.stop_requested() || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
   std::string found = mac.get();
   if (found.empty() || found == "00:00:00:00:00:00") return std::nullopt;
   return AddressInUse{found, card};

@@ -161,12 +161,16 @@ TEST_F(AddressInUse, TakenAddressIsWarnedAboutFreeOneIsNull) {
   EXPECT_EQ(jsonValue(taken.out, "d[\"address_in_use\"][\"mac\"] + \" \" + d[\"address_in_use\"][\"card\"]"),
             mac + " veth-pc")
       << taken.out;
+  EXPECT_EQ(jsonValue(taken.out, "str(d[\"address_check_finished\"])"), "True") << taken.out;
   EXPECT_NE(taken.err.find("warning: 10.77.0.60 is already answered by another device (hardware address " + mac),
             std::string::npos)
       << taken.err;
   const CliResult free = runCli({"configure", "--licence", "AB12", "--address", "10.77.0.61", "--json"});
   EXPECT_EQ(free.exit, 0) << free.err;
-  EXPECT_EQ(jsonValue(free.out, "str(d[\"address_in_use\"])"), "None") << free.out;
+  // A free address is never answered: the command ended without waiting
+  // for the probe's whole second, and says the check did not finish.
+  EXPECT_EQ(jsonValue(free.out, "str((d[\"address_in_use\"], d[\"address_check_finished\"]))"), "(None, False)")
+      << free.out;
   EXPECT_EQ(jsonValue(free.out, "str(d[\"cards_used\"])"), "['veth-pc']") << free.out;
 }
 
@@ -178,9 +182,21 @@ TEST_F(AddressInUse, StrictRefusesATakenAddressBeforeAnyBroadcast) {
   EXPECT_EQ(r.exit, 42) << r.err;
   EXPECT_EQ(jsonValue(r.out, "d[\"verdict\"] + \" \" + d[\"address_in_use\"][\"mac\"]"), "address-in-use " + mac)
       << r.out;
+  EXPECT_EQ(jsonValue(r.out, "str(d[\"address_check_finished\"])"), "True") << r.out;
   EXPECT_EQ(jsonValue(r.out, "str((d[\"sent\"], d[\"cards_used\"]))"), "(None, [])") << r.out;
   std::this_thread::sleep_for(200ms);
   EXPECT_TRUE(box.requests().empty()) << box.output();
+}
+
+TEST_F(AddressInUse, StrictWaitsForTheWholeCheckOfAFreeAddressThenSends) {
+  BoxProcess box(lanVariable("LAN_BOX"), {"--reply", "CONFIG_OK"});
+  ASSERT_TRUE(box.listening()) << box.problem();
+  const CliResult r = runCli({"configure", "--licence", "AB12", "--address", "10.77.0.61", "--strict", "--json"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  // Only a check that ran to its end can call the address free.
+  EXPECT_EQ(jsonValue(r.out, "str((d[\"verdict\"], d[\"address_in_use\"], d[\"address_check_finished\"]))"),
+            "('configured', None, True)")
+      << r.out;
 }
 
 }  // namespace
