@@ -91,7 +91,7 @@ std::string cardAddress(const DoctorCard& c) {
 }  // namespace
 
 FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements) {
-  if (judgements.empty()) return {FirewallAnswer::Unknown, "nothing was judged"};
+  if (judgements.empty()) return {FirewallAnswer::Unknown, "nothing was judged", {}};
   const FirewallJudgement* worst = &judgements.front();
   for (const FirewallJudgement& j : judgements)
     if (severity(j.answer) > severity(worst->answer)) worst = &j;

@@ -1,6 +1,7 @@
 #include "diagnosis/firewall_judge.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -55,6 +56,19 @@ Tri equals(const Value& v, Selector selector, const PacketShape& p) {
     }
     case Selector::CtState:
       if (v.kind == K::Text) return yes(v.text == "new");
+      return Tri::Maybe;
+    case Selector::CtStatus:
+      // No status bit yet: a nat rule that would set dnat is not followed
+      // but makes the answer unknown where it runs.
+      if (v.kind == K::Text || v.kind == K::Number) return Tri::No;
+      return Tri::Maybe;
+    case Selector::DaddrType:
+      if (v.kind == K::Text)
+        return yes(v.text == (p.direction == PacketShape::Direction::Inbound ? "local" : "broadcast"));
+      return Tri::Maybe;
+    case Selector::SaddrRoute:
+      // The box is on the card's subnet: the way back to it is never missing.
+      if (p.direction == PacketShape::Direction::Inbound && v.kind == K::Text && v.text == "missing") return Tri::No;
       return Tri::Maybe;
     case Selector::NfProto:
       if (v.kind == K::Text) return yes(v.text == "ipv4");
@@ -112,12 +126,30 @@ Tri evaluate(const Match& m, const PacketShape& p) {
 
 std::string chainName(const Chain& c) { return c.family + " " + c.table + " " + c.name; }
 std::string ruleName(const Chain& c, const Rule& r) {
+  if (!c.tool.empty()) return "rule \"" + r.text + "\" (" + c.tool + ", table " + c.table + ")";
   return "rule \"" + r.text + "\" (chain " + chainName(c) + ", handle " + std::to_string(r.handle) + ")";
+}
+std::string policyName(const Chain& c, bool drop) {
+  if (!c.tool.empty())
+    return std::string("policy ") + (drop ? "DROP" : "ACCEPT") + " of chain " + c.name + " (" + c.tool + ", table " +
+           c.table + ")";
+  return std::string("policy ") + (drop ? "drop" : "accept") + " of chain " + chainName(c);
+}
+
+// A rule that cannot change the verdict nor the packet: counters, logs, marks.
+bool decidesNothing(const Rule& rule) {
+  for (const nft::Expression& e : rule.expressions) {
+    if (std::holds_alternative<Match>(e)) continue;
+    const auto* statement = std::get_if<nft::Statement>(&e);
+    if (!statement || statement->opaque) return false;
+  }
+  return true;
 }
 
 struct Outcome {
   FirewallAnswer answer;
   std::string why;
+  FirewallPlace place;
 };
 
 struct Frame {
@@ -149,18 +181,25 @@ class Judge {
 
   FirewallJudgement run() {
     explore(Path{});
-    if (outcomes_.empty()) return {FirewallAnswer::Unknown, "nothing was judged"};
+    if (outcomes_.empty()) return {FirewallAnswer::Unknown, "nothing was judged", {}};
     for (const Outcome& o : outcomes_)
-      if (o.answer == FirewallAnswer::Unknown) return {o.answer, o.why};
+      if (o.answer == FirewallAnswer::Unknown) return {o.answer, o.why, o.place};
     const Outcome& first = outcomes_.front();
     for (const Outcome& o : outcomes_)
       if (o.answer != first.answer)
-        return {FirewallAnswer::Unknown, "depends on " + undecided_ + ", which cannot be judged"};
-    return {first.answer, first.why};
+        return {FirewallAnswer::Unknown, "depends on " + undecided_ + ", which cannot be judged", {}};
+    return {first.answer, first.why, first.place};
   }
 
  private:
-  void finish(FirewallAnswer answer, std::string why) { outcomes_.push_back({answer, std::move(why)}); }
+  void finish(FirewallAnswer answer, std::string why, FirewallPlace place = {}) {
+    outcomes_.push_back({answer, std::move(why), std::move(place)});
+  }
+
+  FirewallPlace placeOf(const Path& path, const Chain& chain) const {
+    const Chain& base = *bases_[std::min(path.base, bases_.size() - 1)];
+    return {base.tool, base.family, base.table, base.name, chain.name};
+  }
 
   void explore(Path path) {
     if (++paths_ > PATH_BUDGET) {
@@ -171,8 +210,8 @@ class Judge {
       if (path.stack.empty()) {
         if (path.started) {  // the base chain fell through: its policy
           const Chain& base = *bases_[path.base];
-          if (base.policyDrop) return finish(FirewallAnswer::Blocked, "policy drop of chain " + chainName(base));
-          path.accepted.push_back("policy accept of chain " + chainName(base));
+          if (base.policyDrop) return finish(FirewallAnswer::Blocked, policyName(base, true), placeOf(path, base));
+          path.accepted.push_back(policyName(base, false));
           ++path.base;
           path.started = false;
           continue;
@@ -201,6 +240,7 @@ class Judge {
   // Runs one rule on path; false when the path has ended (a final verdict,
   // or it was handed to another exploration).
   bool runRule(Path& path, const Chain& chain, const Rule& rule) {
+    if (decidesNothing(rule)) return true;
     bool certain = true;
     for (const nft::Expression& expression : rule.expressions) {
       if (const auto* match = std::get_if<Match>(&expression)) {
@@ -266,7 +306,7 @@ class Judge {
         return true;
       case Verdict::Kind::Drop:
       case Verdict::Kind::Reject:
-        finish(FirewallAnswer::Blocked, ruleName(chain, rule));
+        finish(FirewallAnswer::Blocked, ruleName(chain, rule), placeOf(path, chain));
         return false;
       case Verdict::Kind::Queue:
         finish(FirewallAnswer::Unknown, "a program decides the packets of " + ruleName(chain, rule));
@@ -328,11 +368,25 @@ FirewallJudgement judgeFirewall(const nft::Ruleset& ruleset, const PacketShape& 
 FirewallJudgement judgeFirewall(const RulesetReading& reading, const PacketShape& packet) {
   switch (reading.state) {
     case RulesetReading::State::NoRuleset:
-      return {FirewallAnswer::Open, "no rule set"};
+      return {FirewallAnswer::Open, "no rule set", {}};
     case RulesetReading::State::Failed:
-      return {FirewallAnswer::Unknown, reading.failure};
+      return {FirewallAnswer::Unknown, reading.failure, {}};
     case RulesetReading::State::Read:
       break;
   }
   return judgeFirewall(reading.ruleset, packet);
+}
+
+FirewallJudgement judgeFirewall(const std::vector<RulesetReading>& readings, const PacketShape& packet) {
+  auto rank = [](FirewallAnswer a) { return a == FirewallAnswer::Blocked ? 2 : a == FirewallAnswer::Unknown ? 1 : 0; };
+  std::optional<FirewallJudgement> worst;
+  std::string open;  // what let it through each rule set
+  for (const RulesetReading& reading : readings) {
+    FirewallJudgement j = judgeFirewall(reading, packet);
+    if (j.answer == FirewallAnswer::Open) open += (open.empty() ? "" : "; ") + j.why;
+    if (!worst || rank(j.answer) > rank(worst->answer)) worst = std::move(j);
+  }
+  if (!worst) return {FirewallAnswer::Unknown, "nothing was judged", {}};
+  if (worst->answer == FirewallAnswer::Open) worst->why = open;
+  return *worst;
 }

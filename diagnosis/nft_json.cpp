@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace nft {
 
@@ -109,7 +110,24 @@ Match selectorOf(const json& left) {
     if (kind == "ct") {
       const std::string key = stringOr(body, "key");
       if (key == "state" && !body.contains("dir")) m.selector = Selector::CtState;
+      if (key == "status" && !body.contains("dir")) m.selector = Selector::CtStatus;
       m.text = "ct " + key;
+      return m;
+    }
+    if (kind == "fib") {
+      const std::string result = stringOr(body, "result");
+      std::vector<std::string> flags;
+      for (const json& f : body.value("flags", json::array()))
+        if (f.is_string()) flags.push_back(f.get<std::string>());
+      auto has = [&](const char* f) { return std::find(flags.begin(), flags.end(), f) != flags.end(); };
+      // daddr, or daddr . iif: the card's own address is local on the card too.
+      if (result == "type" && has("daddr") && !has("saddr") && !has("mark") && !has("oif"))
+        m.selector = Selector::DaddrType;
+      if ((result == "oif" || result == "oifname") && has("saddr") && !has("mark") && !has("daddr"))
+        m.selector = Selector::SaddrRoute;
+      m.text = "fib";
+      for (const std::string& f : flags) m.text += (m.text == "fib" ? " " : " . ") + f;
+      m.text += " " + result;
       return m;
     }
     if (kind == "payload" && body.contains("protocol")) {
@@ -130,7 +148,13 @@ Match selectorOf(const json& left) {
 Match matchOf(const json& body) {
   Match m = selectorOf(body.value("left", json()));
   m.op = stringOr(body, "op", "==");
-  m.value = valueOf(body.value("right", json()));
+  const json right = body.value("right", json());
+  m.value = valueOf(right);
+  // `fib ... oif missing` is printed as false.
+  if (m.selector == Selector::SaddrRoute && right.is_boolean() && !right.get<bool>()) {
+    m.value.kind = Value::Kind::Text;
+    m.value.text = "missing";
+  }
   const bool plain = m.op == "==" || m.op == "in";
   m.text += (plain ? " " : " " + m.op + " ") + valueText(m.value);
   return m;
@@ -211,12 +235,21 @@ Expression expressionOf(const json& j) {
   }
   if (harmless(kind, body)) return Statement{false, kind};
   // iptables-nft keeps some iptables matches as they are: a match the judge
-  // cannot read, a target it cannot follow.
+  // cannot read, a target it cannot follow. Its tables are judged from
+  // iptables-nft-save's text where that can be read.
   if (kind == "xt" && body.is_object() && stringOr(body, "type") == "match") {
     Match m;
     m.text = "xt match " + stringOr(body, "name");
     return m;
   }
+  if (kind == "xt" && body.is_object() && stringOr(body, "type") == "target") {
+    const std::string name = stringOr(body, "name");
+    for (const char* logging : {"LOG", "NFLOG", "ULOG", "TRACE", "MARK", "CONNMARK"})
+      if (name == logging) return Statement{false, "xt target " + name};
+    if (name == "REJECT") return Verdict{Verdict::Kind::Reject, {}, "xt target REJECT"};
+  }
+  // Source rewrites end the nat chain like an accept; the judge reads no source.
+  if (kind == "snat" || kind == "masquerade") return Verdict{Verdict::Kind::Accept, {}, kind};
   // Conditions that let some packets through and not others.
   if (kind == "limit" || kind == "quota" || kind == "flow" || kind == "last") {
     Match m;

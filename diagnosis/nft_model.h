@@ -29,6 +29,9 @@ enum class Selector {
   InName,      // meta iifname, meta iif
   OutName,     // meta oifname, meta oif
   CtState,     // ct state
+  CtStatus,    // ct status (dnat, snat ...): a new packet has none unless a nat chain rewrote it
+  DaddrType,   // fib daddr type, -m addrtype --dst-type: local, broadcast, multicast ...
+  SaddrRoute,  // fib saddr [. iif] oif: whether the source is routed back by the card
   NfProto,     // meta nfproto
   EtherProto,  // meta protocol
   Other,
@@ -86,6 +89,9 @@ struct Chain {
   int priority = 0;
   bool policyDrop = false;
   std::vector<Rule> rules;
+  // Who wrote the rules as read: "" for nft's listing, "iptables-nft" or
+  // "iptables-legacy" for a table read from that tool's save text.
+  std::string tool;
   bool base() const { return !hook.empty(); }
 };
 

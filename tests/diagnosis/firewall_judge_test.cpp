@@ -112,8 +112,8 @@ TEST(RulesetJsonTest, KeepsWhatItCannotReadAsUnjudged) {
 TEST(JudgeModelTest, AJumpLoopEndsUnknown) {
   // nft refuses loops; a model made by hand must still end.
   nft::Ruleset ruleset;
-  nft::Chain base{"ip", "t", "input", "input", "filter", 0, false, {}};
-  nft::Chain loop{"ip", "t", "loop", "", "", 0, false, {}};
+  nft::Chain base{"ip", "t", "input", "input", "filter", 0, false, {}, ""};
+  nft::Chain loop{"ip", "t", "loop", "", "", 0, false, {}, ""};
   nft::Rule jump;
   jump.expressions.push_back(nft::Verdict{nft::Verdict::Kind::Jump, "loop", "jump loop"});
   base.rules.push_back(jump);
