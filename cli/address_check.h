@@ -34,11 +34,12 @@ std::optional<AddressHolder> probeBoxAddress(std::uint32_t address, const std::s
 // Wi-Fi device in power save) still answers well within it.
 inline constexpr std::chrono::milliseconds ADDRESS_PROBE_LIMIT{1000};
 // How long after it was asked a held address is still waited for once the
-// exchange is over. A neighbour on the same LAN answers an ARP request in
-// well under a millisecond (0.05 ms on a veth pair, under 1 ms through a
-// switch); this leaves room for a busy link without making every configure
-// wait for an answer that a free address never gives.
-inline constexpr std::chrono::milliseconds ADDRESS_ANSWER_GRACE{8};
+// exchange is over. A neighbour on the same LAN answers the ARP request in
+// a fraction of a millisecond (0.15 ms measured on a veth pair, well under
+// 1 ms through a switch, a few ms for an awake Wi-Fi device); a free
+// address never answers, so every configure and every batch row pays this
+// in full, and it is kept that short.
+inline constexpr std::chrono::milliseconds ADDRESS_ANSWER_GRACE{5};
 
 struct AddressCheckResult {
   bool finished = false;  // the probe ended: holder is the whole answer
