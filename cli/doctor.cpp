@@ -25,12 +25,42 @@ std::string quad(std::uint32_t value) {
   return text;
 }
 
-FirewallTool toolOf(const nft::Ruleset& ruleset) {
-  for (const nft::Chain& c : ruleset.chains)
-    if (c.table == "firewalld") return FirewallTool::Firewalld;
-  for (const nft::Chain& c : ruleset.chains)
-    if (c.name.rfind("ufw", 0) == 0) return FirewallTool::Ufw;
-  return ruleset.chains.empty() ? FirewallTool::None : FirewallTool::Nftables;
+FirewallTool toolOf(const std::vector<RulesetReading>& readings) {
+  for (const RulesetReading& r : readings)
+    for (const nft::Chain& c : r.ruleset.chains)
+      if (c.table == "firewalld") return FirewallTool::Firewalld;
+  for (const RulesetReading& r : readings)
+    for (const nft::Chain& c : r.ruleset.chains)
+      if (c.name.rfind("ufw", 0) == 0) return FirewallTool::Ufw;
+  for (const RulesetReading& r : readings)
+    if (!r.ruleset.chains.empty()) return FirewallTool::Nftables;
+  return FirewallTool::None;
+}
+
+// firewalld's zone from the chain that decided (filter_IN_home_allow -> home).
+std::string firewalldZone(const FirewallPlace& place) {
+  const std::string prefix = "filter_IN_";
+  if (place.chain.rfind(prefix, 0) != 0 || place.chain.rfind("filter_IN_policy_", 0) == 0) return {};
+  std::string zone = place.chain.substr(prefix.size());
+  for (const char* part : {"_pre", "_log", "_deny", "_allow", "_post"}) {
+    const std::string suffix = part;
+    if (zone.size() > suffix.size() && zone.compare(zone.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      zone.resize(zone.size() - suffix.size());
+      break;
+    }
+  }
+  return zone;
+}
+
+// Now and after the next reload or boot: firewall-cmd changes one or the other.
+std::string firewallCmdBoth(const std::string& zone, const std::string& change) {
+  const std::string command = "sudo firewall-cmd" + (zone.empty() ? std::string() : " --zone=" + zone) + " " + change;
+  return command + " && " + command + " --permanent";
+}
+
+// An accept in front of what dropped the packet: the same tool, table and chain.
+std::string iptablesInsert(const FirewallPlace& place, const char* rule) {
+  return "sudo " + place.tool + " -t " + place.table + " -I " + place.base + " " + rule;
 }
 
 // The first filter chain of the ip or inet family at hook: where an accept goes.
@@ -67,21 +97,41 @@ std::string inboundFix(const DoctorFirewall& f) {
       return netshFix(f.inboundBlockRule, "name=\"Nestiq\" dir=in action=allow protocol=TCP localport=9999") +
              orMakeItPrivate(f);
     case FirewallTool::Ufw:
-      return "sudo ufw allow nestiq";
+      // The profile comes with the package; without it ufw refuses the name.
+      return f.ufwProfile ? "sudo ufw allow nestiq" : "sudo ufw allow 9999/tcp";
     case FirewallTool::Firewalld:
-      return "sudo firewall-cmd --add-service=nestiq --permanent && sudo firewall-cmd --reload";
+      // firewalld writes no iptables rules: a drop there is someone else's.
+      if (!f.inbound.place.tool.empty()) break;
+      return firewallCmdBoth(firewalldZone(f.inbound.place),
+                             f.firewalldService ? "--add-service=nestiq" : "--add-port=9999/tcp");
     default:
-      return "sudo nft insert rule " + (f.inboundChain.empty() ? std::string("inet filter input") : f.inboundChain) +
-             " tcp dport 9999 accept";
+      break;
   }
+  const FirewallPlace& place = f.inbound.place;
+  if (!place.tool.empty()) return iptablesInsert(place, "-p tcp --dport 9999 -j ACCEPT");
+  if (!place.base.empty())
+    return "sudo nft insert rule " + place.family + " " + place.table + " " + place.base + " tcp dport 9999 accept";
+  return "sudo nft insert rule " + (f.inboundChain.empty() ? std::string("inet filter input") : f.inboundChain) +
+         " tcp dport 9999 accept";
 }
 
 std::string outboundFix(const DoctorFirewall& f) {
   if (f.tool == FirewallTool::WindowsFirewall)
     return netshFix(f.outboundBlockRule, "name=\"Nestiq broadcast\" dir=out action=allow protocol=UDP remoteport=9999");
   if (f.tool == FirewallTool::Ufw) return "sudo ufw allow out 9999/udp";
+  const FirewallPlace& place = f.outbound.place;
+  if (!place.tool.empty()) return iptablesInsert(place, "-p udp --dport 9999 -j ACCEPT");
+  if (!place.base.empty())
+    return "sudo nft insert rule " + place.family + " " + place.table + " " + place.base + " udp dport 9999 accept";
   return "sudo nft insert rule " + (f.outboundChain.empty() ? std::string("inet filter output") : f.outboundChain) +
          " udp dport 9999 accept";
+}
+
+std::string firewallLine(const char* what, const FirewallJudgement& j) {
+  if (j.answer == FirewallAnswer::Unknown)
+    return std::string("Firewall, ") + what + ": unknown, doctor could not tell whether it gets through (" + j.why +
+           ")\n";
+  return std::string("Firewall, ") + what + ": " + firewallAnswerName(j.answer) + " (" + j.why + ")\n";
 }
 
 std::string cardAddress(const DoctorCard& c) {
@@ -99,6 +149,11 @@ FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements) {
 }
 
 DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<DoctorCard>& cards) {
+  return judgeExchangeFirewall(std::vector<RulesetReading>{reading}, cards);
+}
+
+DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings,
+                                     const std::vector<DoctorCard>& cards) {
   DoctorFirewall f;
   std::vector<std::string> names;
   for (const DoctorCard& c : cards)
@@ -106,8 +161,8 @@ DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::v
   if (names.empty()) names.push_back("");
   std::vector<FirewallJudgement> in, out;
   for (const std::string& name : names) {
-    FirewallJudgement i = judgeFirewall(reading, boxAnswerPacket(name));
-    FirewallJudgement o = judgeFirewall(reading, broadcastPacket(name));
+    FirewallJudgement i = judgeFirewall(readings, boxAnswerPacket(name));
+    FirewallJudgement o = judgeFirewall(readings, broadcastPacket(name));
     if (!name.empty()) {
       i.why = name + ": " + i.why;
       o.why = name + ": " + o.why;
@@ -117,10 +172,10 @@ DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::v
   }
   f.inbound = worstOf(in);
   f.outbound = worstOf(out);
-  if (reading.state == RulesetReading::State::Read) {
-    f.tool = toolOf(reading.ruleset);
-    f.inboundChain = chainAt(reading.ruleset, "input");
-    f.outboundChain = chainAt(reading.ruleset, "output");
+  f.tool = toolOf(readings);
+  if (!readings.empty() && readings.front().state == RulesetReading::State::Read) {
+    f.inboundChain = chainAt(readings.front().ruleset, "input");
+    f.outboundChain = chainAt(readings.front().ruleset, "output");
   }
   return f;
 }
@@ -251,12 +306,8 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
 }
 
 std::string doctorSummary(const DoctorFindings& d) {
-  std::string text =
-      "Firewall, inbound TCP 9999 (the box's answer): " + std::string(firewallAnswerName(d.firewall.inbound.answer)) +
-      " (" + d.firewall.inbound.why + ")\n";
-  text +=
-      "Firewall, outbound UDP 9999 (the broadcast): " + std::string(firewallAnswerName(d.firewall.outbound.answer)) +
-      " (" + d.firewall.outbound.why + ")\n";
+  std::string text = firewallLine("inbound TCP 9999 (the box's answer)", d.firewall.inbound);
+  text += firewallLine("outbound UDP 9999 (the broadcast)", d.firewall.outbound);
   if (!d.cardsListed) return text + "Cards: cannot be listed\n";
   text += "Cards:\n";
   for (const DoctorCard& c : d.cards) {
@@ -281,10 +332,28 @@ std::string doctorText(const DoctorFindings& d, const std::vector<std::string>& 
   else
     text += "TCP port 9999: held by " + (d.port.name.empty() ? std::string("an unseen process") : d.port.name) +
             (d.port.pid ? " (pid " + std::to_string(*d.port.pid) + ")" : std::string()) + "\n";
-  if (problems.empty()) return text + "No problem found.\n";
-  text += "Problems:\n";
-  for (const std::string& p : problems) text += "  - " + p + "\n";
+  std::string unjudged;
+  if (d.firewall.inbound.answer == FirewallAnswer::Unknown) unjudged = "the box's answer (inbound TCP 9999)";
+  if (d.firewall.outbound.answer == FirewallAnswer::Unknown)
+    unjudged += (unjudged.empty() ? "" : " and ") + std::string("the broadcast (outbound UDP 9999)");
+  if (!problems.empty()) {
+    text += "Problems:\n";
+    for (const std::string& p : problems) text += "  - " + p + "\n";
+  }
+  // An unknown is not a clean bill: say what was not judged, never "no problem".
+  if (!unjudged.empty())
+    text += "Not judged: whether the firewall lets " + unjudged +
+            " through; see the reason above. Try the exchange, or read the rule named.\n";
+  else if (problems.empty())
+    text += "No problem found.\n";
   return text;
+}
+
+int doctorExitStatus(const DoctorFindings& d, const std::vector<std::string>& problems) {
+  if (!problems.empty()) return DOCTOR_PROBLEM;
+  if (d.firewall.inbound.answer != FirewallAnswer::Open || d.firewall.outbound.answer != FirewallAnswer::Open)
+    return DOCTOR_UNJUDGED;
+  return 0;
 }
 
 }  // namespace cli

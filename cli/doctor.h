@@ -42,6 +42,10 @@ struct DoctorFirewall {
   FirewallTool tool = FirewallTool::None;
   // Plain nftables: where an accept rule would go ("inet filter input").
   std::string inboundChain, outboundChain;
+  // Linux: what the firewall already knows of Nestiq (the packages install
+  // both), so that the fix names it only where it works.
+  bool ufwProfile = false;        // ufw's application profile "nestiq"
+  bool firewalldService = false;  // firewalld's service "nestiq"
   // Windows: the block rule that decided, to be turned off ("" when none).
   std::string inboundBlockRule, outboundBlockRule;
   bool inboundAllBlocked = false;  // the profile blocks all incoming connections
@@ -61,6 +65,8 @@ FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements);
 // The firewall for the exchange from a reading of the rule set, judged on
 // each card the broadcast leaves by (the packet's card unknown when none).
 DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<DoctorCard>& cards);
+// The same over every rule set a packet meets (nftables, legacy iptables).
+DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings, const std::vector<DoctorCard>& cards);
 
 // The same from Windows Firewall, for each of the two programs that run the
 // exchange (nestiq.exe and nestiq-cli.exe): a rule for one does not let the
@@ -76,6 +82,12 @@ std::string doctorJson(const DoctorFindings& findings, const std::vector<std::st
 std::string doctorText(const DoctorFindings& findings, const std::vector<std::string>& problems);
 // The firewall and cards part alone (a time-out's report).
 std::string doctorSummary(const DoctorFindings& findings);
+
+// doctor's exit status: 1 when a problem is found; else 2 when a direction
+// of the firewall could not be judged; 0 only when both are open.
+inline constexpr int DOCTOR_PROBLEM = 1;
+inline constexpr int DOCTOR_UNJUDGED = 2;
+int doctorExitStatus(const DoctorFindings& findings, const std::vector<std::string>& problems);
 
 // What this PC shows now (platform code).
 DoctorFindings gatherDoctorFindings();

@@ -15,7 +15,7 @@ int runDoctor(const CliArgs& args) {
   else
     std::fputs(doctorText(findings, problems).c_str(), stdout);
   std::fflush(stdout);
-  return problems.empty() ? 0 : 1;
+  return doctorExitStatus(findings, problems);
 }
 
 }  // namespace cli

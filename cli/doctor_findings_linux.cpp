@@ -1,4 +1,6 @@
-// The cards, port 9999 and the nftables rule set as Linux shows them.
+// The cards, port 9999 and the firewall's rules (nftables, iptables) as Linux shows them.
+#include <unistd.h>
+
 #include "cli/doctor.h"
 #include "platform/firewall/nft_ruleset.h"
 #include "platform/host/card_list_linux.h"
@@ -18,7 +20,11 @@ DoctorFindings gatherDoctorFindings() {
     d.port.pid = holding->pid;
     d.port.name = holding->name;
   }
-  d.firewall = judgeExchangeFirewall(readRuleset(), d.cards);
+  d.firewall = judgeExchangeFirewall(readFirewall(), d.cards);
+  // Where the packages put them; ufw reads its profiles from /etc only.
+  d.firewall.ufwProfile = ::access("/etc/ufw/applications.d/nestiq", R_OK) == 0;
+  d.firewall.firewalldService = ::access("/usr/lib/firewalld/services/nestiq.xml", R_OK) == 0 ||
+                                ::access("/etc/firewalld/services/nestiq.xml", R_OK) == 0;
   return d;
 }
 

@@ -31,7 +31,9 @@ const char* verdictName(ExchangeStatus status) {
 }
 
 const char* exitCodeTable() {
-  return "   0  configured: the box answered CONFIG_OK\n"
+  return "   0  configured: the box answered CONFIG_OK; doctor: nothing wrong, both directions open\n"
+         "   1  doctor: a problem was found (each is printed with its fix)\n"
+         "   2  doctor: nothing found wrong, but the firewall could not be judged for the exchange\n"
          "  20  socket failure: the sockets could not be set up (port 9999 taken, no permission)\n"
          "  30  settings rejected: the box's answer was none of its tokens, or empty\n"
          "  31  the box refused the DNS server (CONFIG_BAD_DNS)\n"

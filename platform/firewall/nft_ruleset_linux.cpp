@@ -10,14 +10,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
+#include "diagnosis/iptables_save.h"
 #include "diagnosis/nft_json.h"
 
 namespace {
 
-std::string findNft() {
-  for (const char* candidate : {"/usr/sbin/nft", "/sbin/nft", "/usr/bin/nft", "/bin/nft", "/usr/local/sbin/nft"})
-    if (::access(candidate, X_OK) == 0) return candidate;
+// A program of the firewall in the usual sbin folders, then PATH.
+std::string findProgram(const std::string& name) {
+  for (const char* folder : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/", "/usr/local/sbin/"})
+    if (::access((folder + name).c_str(), X_OK) == 0) return folder + name;
   const char* path = std::getenv("PATH");
   std::string rest = path ? path : "";
   while (!rest.empty()) {
@@ -25,7 +29,7 @@ std::string findNft() {
     const std::string folder = rest.substr(0, colon);
     rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
     if (folder.empty() || folder[0] != '/') continue;
-    const std::string candidate = folder + "/nft";
+    const std::string candidate = folder + "/" + name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
@@ -56,7 +60,7 @@ RulesetReading failed(std::string why) {
   return r;
 }
 
-Run runNft(const std::string& program, const RulesetReadLimits& limits) {
+Run runTool(const std::string& program, const std::vector<std::string>& arguments, const RulesetReadLimits& limits) {
   Run run;
   Pipe out, err;
   if (::pipe2(out.fd, O_CLOEXEC) != 0 || ::pipe2(err.fd, O_CLOEXEC) != 0) {
@@ -68,12 +72,13 @@ Run runNft(const std::string& program, const RulesetReadLimits& limits) {
   posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err.fd[1], 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-j"), const_cast<char*>("list"),
-                  const_cast<char*>("ruleset"), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   // Messages in English whatever the user's language: the reason is quoted.
   char* envp[] = {const_cast<char*>("LC_ALL=C"), const_cast<char*>("PATH=/usr/sbin:/usr/bin:/sbin:/bin"), nullptr};
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp);
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     run.failure = "cannot run " + program + ": " + std::strerror(spawned);
@@ -135,13 +140,69 @@ std::string firstLine(const std::string& text) {
   return line;
 }
 
+// Why a tool that ran did not give its text, or "" when it did.
+std::string toolFailure(const std::string& name, const Run& run, const char* what) {
+  if (!run.failure.empty()) return run.failure;
+  if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return {};
+  std::string why = firstLine(run.err);
+  if (why.find("Operation not permitted") != std::string::npos || why.find("Permission denied") != std::string::npos)
+    return std::string(what) + " can only be read as root (" + why + ")";
+  if (why.empty())
+    why = WIFEXITED(run.status) ? "exit status " + std::to_string(WEXITSTATUS(run.status)) : "ended by a signal";
+  return name + " could not list " + what + ": " + why;
+}
+
+// nft lists iptables-nft's matches by name only: those tables are read
+// again from iptables-nft-save. Where that cannot be done, nft's listing
+// stays, and what it cannot show is judged unknown.
+void readIptablesNftTables(nft::Ruleset& ruleset, const RulesetReadLimits& limits) {
+  if (!ipt::listsIptablesTables(ruleset)) return;
+  const std::string program =
+      limits.iptablesNftSave.empty() ? findProgram("iptables-nft-save") : limits.iptablesNftSave;
+  if (program.empty() || ::access(program.c_str(), X_OK) != 0) return;
+  const Run run = runTool(program, {}, limits);
+  if (!toolFailure(program, run, "the iptables tables").empty()) return;
+  std::string error;
+  if (auto saved = ipt::parseSave(run.out, "iptables-nft", error)) ruleset = ipt::withSavedTables(ruleset, *saved);
+}
+
 }  // namespace
 
+std::optional<RulesetReading> readLegacyIptables(const RulesetReadLimits& limits) {
+  // The names of this namespace's legacy tables, one a line; none when
+  // legacy iptables was never used here.
+  std::ifstream names(limits.legacyTableNames);
+  std::string tables, name;
+  while (std::getline(names, name))
+    if (!name.empty()) tables += (tables.empty() ? "" : ", ") + name;
+  if (tables.empty()) return std::nullopt;
+  const std::string program =
+      limits.iptablesLegacySave.empty() ? findProgram("iptables-legacy-save") : limits.iptablesLegacySave;
+  if (program.empty() || ::access(program.c_str(), X_OK) != 0)
+    return failed("legacy iptables has tables here (" + tables +
+                  ") but iptables-legacy-save is not installed: they were not read");
+  const Run run = runTool(program, {}, limits);
+  if (std::string why = toolFailure(program, run, "the legacy iptables tables"); !why.empty()) return failed(why);
+  std::string error;
+  auto ruleset = ipt::parseSave(run.out, "iptables-legacy", error);
+  if (!ruleset) return failed(program + "'s output was not understood: " + error);
+  RulesetReading reading;
+  reading.state = RulesetReading::State::Read;
+  reading.ruleset = std::move(*ruleset);
+  return reading;
+}
+
+std::vector<RulesetReading> readFirewall(const RulesetReadLimits& limits) {
+  std::vector<RulesetReading> readings{readRuleset(limits)};
+  if (auto legacy = readLegacyIptables(limits)) readings.push_back(std::move(*legacy));
+  return readings;
+}
+
 RulesetReading readRuleset(const RulesetReadLimits& limits) {
-  const std::string program = limits.nft.empty() ? findNft() : limits.nft;
+  const std::string program = limits.nft.empty() ? findProgram("nft") : limits.nft;
   if (program.empty() || ::access(program.c_str(), X_OK) != 0)
     return failed("nft is not installed: the nftables rule set was not read");
-  Run run = runNft(program, limits);
+  Run run = runTool(program, {"-j", "list", "ruleset"}, limits);
   if (!run.failure.empty()) return failed(run.failure);
   if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
     std::string why = firstLine(run.err);
@@ -154,6 +215,7 @@ RulesetReading readRuleset(const RulesetReadLimits& limits) {
   std::string error;
   auto ruleset = nft::parseRulesetJson(run.out, error);
   if (!ruleset) return failed("nft's output was not understood: " + error);
+  readIptablesNftTables(*ruleset, limits);
   RulesetReading reading;
   reading.state = ruleset->chains.empty() ? RulesetReading::State::NoRuleset : RulesetReading::State::Read;
   reading.ruleset = std::move(*ruleset);

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Rulesets, DoctorFirewall,
                                                       "open", 0, "tcp dport 9999 accept"},
                                          FirewallCase{"policy_drop", "policy_drop.nft", "blocked", "open", 1,
                                                       "policy drop of chain inet filter input"},
-                                         FirewallCase{"unjudged", "unjudged.nft", "unknown", "unknown", 0, "@allowed"}),
+                                         FirewallCase{"unjudged", "unjudged.nft", "unknown", "unknown", 2, "@allowed"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoctorLan, ListsTheCardAndPort) {
