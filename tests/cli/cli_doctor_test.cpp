@@ -32,6 +32,11 @@ std::string command(const std::string& line) {
 
 const std::string kRulesets = std::string(NESTIQ_SOURCE_DIR) + "/tests/diagnosis/rulesets/";
 
+// Legacy iptables back to empty tables that accept (its tables stay once made).
+const char* const kLegacyReset =
+    "if [ -s /proc/net/ip_tables_names ]; then iptables-legacy -F && iptables-legacy -X && "
+    "iptables-legacy -P INPUT ACCEPT && iptables-legacy -P OUTPUT ACCEPT; fi";
+
 // The PC namespace's own rule set, emptied after each test.
 class DoctorLan : public PrivateNetworkTest {
  protected:
@@ -40,7 +45,10 @@ class DoctorLan : public PrivateNetworkTest {
     if (HasFatalFailure()) return;
     ASSERT_EQ(std::system("nft flush ruleset"), 0);
   }
-  void TearDown() override { (void)std::system("nft flush ruleset"); }
+  void TearDown() override {
+    (void)std::system("nft flush ruleset");
+    (void)std::system(kLegacyReset);
+  }
   void load(const std::string& name) { ASSERT_EQ(std::system(("nft -f " + kRulesets + name).c_str()), 0) << name; }
 };
 
@@ -83,6 +91,93 @@ INSTANTIATE_TEST_SUITE_P(Rulesets, DoctorFirewall,
                                                       "policy drop of chain inet filter input"},
                                          FirewallCase{"unjudged", "unjudged.nft", "unknown", "unknown", 2, "@allowed"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The truth: whether a TCP connection from the box's side reaches port 9999 here.
+std::string truthProbe() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  const int one = 1;
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(9999);
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 4) != 0) {
+    close(s);
+    return "cannot listen on 9999";
+  }
+  const std::string answer =
+      command("ip netns exec " + lanVariable("LAN_BOX") +
+              " python3 -c 'import socket,sys\ntry: socket.create_connection((sys.argv[1], 9999), timeout=2).close(); "
+              "print(\"open\")\nexcept OSError: print(\"blocked\")' " +
+              lanVariable("LAN_PC_IP"));
+  close(s);
+  return answer;
+}
+
+// The command after "Fix: ", as root runs it (without sudo).
+std::string printedFix(const std::string& problem) {
+  const auto at = problem.find("Fix: ");
+  if (at == std::string::npos) return {};
+  std::string fix = problem.substr(at + 5);
+  for (std::size_t p; (p = fix.find("sudo ")) != std::string::npos;) fix.erase(p, 5);
+  return fix;
+}
+
+struct IptablesCase {
+  const char* name;
+  const char* rules;  // shell commands run in the PC's namespace
+  const char* inbound;
+};
+void PrintTo(const IptablesCase& c, std::ostream* os) { *os << c.name; }
+
+class DoctorIptables : public DoctorLan, public testing::WithParamInterface<IptablesCase> {};
+
+// Rules made by iptables itself, nft-backed and legacy: doctor's answer is
+// the truth probe's, and a printed fix lets a box's answer in.
+TEST_P(DoctorIptables, AnswersAsTheTruthProbeAndTheFixWorks) {
+  const IptablesCase& c = GetParam();
+  ASSERT_EQ(std::system(c.rules), 0) << c.rules;
+  const CliResult r = runCli({"doctor", "--json"});
+  const std::string inbound = jsonValue(r.out, "d[\"firewall\"][\"inbound_tcp_9999\"]");
+  EXPECT_EQ(inbound, c.inbound) << r.out;
+  EXPECT_EQ(inbound, truthProbe()) << r.out;
+  EXPECT_EQ(r.exit, inbound == "blocked" ? 1 : 0) << r.out;
+  if (inbound != "blocked") return;
+  const std::string fix = printedFix(jsonValue(r.out, "d[\"problems\"][0]"));
+  ASSERT_NE(fix, "") << r.out;
+  ASSERT_EQ(std::system(fix.c_str()), 0) << fix;
+  EXPECT_EQ(truthProbe(), "open") << fix;
+  BoxProcess box(lanVariable("LAN_BOX"), {"--reply", "CONFIG_OK"});
+  ASSERT_TRUE(box.listening()) << box.problem();
+  const CliResult configured = runCli({"configure", "--licence", "AB12", "--address", "10.77.0.50", "--timeout", "15"});
+  EXPECT_EQ(configured.exit, 0) << fix << "\n" << configured.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, DoctorIptables,
+    testing::Values(
+        IptablesCase{"nft_script",
+                     "iptables-nft -P INPUT DROP && iptables-nft -A INPUT -i lo -j ACCEPT && "
+                     "iptables-nft -A INPUT -m conntrack --ctstate ESTABLISHED,RELATED -j ACCEPT && "
+                     "iptables-nft -A INPUT -p tcp --dport 22 -m conntrack --ctstate NEW -j ACCEPT",
+                     "blocked"},
+        IptablesCase{"nft_script_with_port",
+                     "iptables-nft -P INPUT DROP && "
+                     "iptables-nft -A INPUT -m conntrack --ctstate ESTABLISHED,RELATED -j ACCEPT && "
+                     "iptables-nft -A INPUT -m limit --limit 3/min -j LOG && "
+                     "iptables-nft -A INPUT -p tcp -m multiport --dports 22,9999 -m state --state NEW -j ACCEPT",
+                     "open"},
+        IptablesCase{"nft_raw_drop", "iptables-nft -t raw -A PREROUTING -p tcp --dport 9000:9999 -j DROP", "blocked"},
+        IptablesCase{"legacy_drop", "iptables-legacy -A INPUT -p tcp --dport 9999 -j DROP", "blocked"},
+        IptablesCase{"legacy_open_nft_drop",
+                     "iptables-legacy -A INPUT -p tcp --dport 9999 -j ACCEPT && "
+                     "iptables-nft -A INPUT -p tcp --dport 9999 -j REJECT",
+                     "blocked"},
+        IptablesCase{"legacy_script_with_port",
+                     "iptables-legacy -P INPUT DROP && "
+                     "iptables-legacy -A INPUT -m conntrack --ctstate ESTABLISHED,RELATED -j ACCEPT && "
+                     "iptables-legacy -A INPUT -p tcp --dport 9999 -m conntrack --ctstate NEW -j ACCEPT",
+                     "open"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoctorLan, ListsTheCardAndPort) {
   const CliResult r = runCli({"doctor", "--json"});

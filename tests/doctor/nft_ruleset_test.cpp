@@ -127,4 +127,40 @@ TEST(ReadRulesetTest, FailuresAreReasonsNotRulesets) {
   }
 }
 
+// Legacy iptables that cannot be read: never open, the reason given.
+TEST(ReadLegacyIptablesTest, UnreadableTablesAreUnknownWithTheReason) {
+  const auto names = std::filesystem::temp_directory_path() / ("nestiq-names-" + std::to_string(::getpid()));
+  RulesetReadLimits limits;
+  limits.legacyTableNames = names.string();
+  std::ofstream(names) << "";
+  EXPECT_FALSE(readLegacyIptables(limits)) << "no legacy tables: nothing to read";
+  std::ofstream(names) << "filter\nnat\n";
+  struct Failure {
+    const char* name;
+    std::string program;
+    const char* reason;
+  } failures[] = {
+      {"missing", "/nonexistent/iptables-legacy-save", "(filter, nat) but iptables-legacy-save is not installed"},
+      {"not_root",
+       fakeNft("legacy-not-root",
+               "echo 'iptables-legacy-save v1.8.9 (legacy): Cannot initialize: Permission denied "
+               "(you must be root)' >&2; exit 1"),
+       "only be read as root"},
+      {"garbles", fakeNft("legacy-garbles", "echo '*filter'; echo ':INPUT DROP [0:0]'"), "not understood"},
+  };
+  RulesetReading none;
+  none.state = RulesetReading::State::NoRuleset;
+  for (const Failure& f : failures) {
+    limits.iptablesLegacySave = f.program;
+    const auto reading = readLegacyIptables(limits);
+    ASSERT_TRUE(reading) << f.name;
+    EXPECT_EQ(reading->state, RulesetReading::State::Failed) << f.name;
+    EXPECT_NE(reading->failure.find(f.reason), std::string::npos) << f.name << ": " << reading->failure;
+    const FirewallJudgement j = judgeFirewall(std::vector<RulesetReading>{none, *reading}, boxAnswerPacket("eth0"));
+    EXPECT_EQ(j.answer, FirewallAnswer::Unknown) << f.name << ": " << j.why;
+    if (f.program.find("fake") != std::string::npos) std::filesystem::remove(f.program);
+  }
+  std::filesystem::remove(names);
+}
+
 }  // namespace
