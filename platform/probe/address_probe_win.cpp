@@ -6,7 +6,9 @@
 // three seconds without an answer), so the question runs on a thread of its
 // own and the caller stops waiting at the limit; the thread ends by itself.
 #include <winsock2.h>
+#include <ws2ipdef.h>
 #include <iphlpapi.h>
+#include <netioapi.h>
 #include <windows.h>
 
 #include <cstdio>

@@ -60,8 +60,9 @@ TEST_F(Console, AccentsBeyondTheCodePageReachItAndItsCodePageStays) {
   // A file that is not there: its name comes back in the message.
   const DWORD code = runInConsole(L"batch \"C:\\Users\\J\u00e9r\u00f4me\\\u03a9\u6771\\bo\u00eetes.csv\"");
   EXPECT_EQ(code, 66u);
-  EXPECT_NE(consoleText().find(L"J\u00e9r\u00f4me\\\u03a9\u6771\\bo\u00eetes.csv: cannot be read"), std::wstring::npos)
-      << "console: " << std::string(consoleText().begin(), consoleText().end());
+  const std::wstring shown = consoleText();
+  EXPECT_NE(shown.find(L"J\u00e9r\u00f4me\\\u03a9\u6771\\bo\u00eetes.csv: cannot be read"), std::wstring::npos)
+      << "console: " << testing::PrintToString(shown);
   EXPECT_EQ(GetConsoleOutputCP(), 850u);
   EXPECT_EQ(runInConsole(L"--version"), 0u);
   EXPECT_EQ(GetConsoleOutputCP(), 850u);
