@@ -1,4 +1,5 @@
 #include "cli/address_check.h"
+#include "cli/text_output.h"
 
 #include <cstdio>
 
@@ -20,7 +21,7 @@ AddressCheck::AddressCheck(std::uint32_t address, std::string card, AddressProbe
     if (holder && !abandoned_) {
       char text[20];
       formatDottedQuad(address, text);
-      std::fprintf(stderr, "nestiq-cli: warning: %s\n", addressInUseText(text, *holder).c_str());
+      print(stderr, "nestiq-cli: warning: %s\n", addressInUseText(text, *holder).c_str());
       std::fflush(stderr);
     }
     // A probe stopped early has not looked long enough to call the address free.

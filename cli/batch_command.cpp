@@ -1,17 +1,17 @@
 // One box per CSV row, one after another, as consecutive Launches of one
 // dialog: the defaults are the dialog's pre-fill, taken once at the start.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <variant>
 
 #include "cli/checked_exchange.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/exit_codes.h"
+#include "cli/files.h"
 #include "cli/json.h"
 #include "cli/verdict.h"
+#include "cli/text_output.h"
 
 namespace cli {
 
@@ -49,7 +49,7 @@ Verdict skipped(std::string reason) {
 }
 
 bool waitForEnter(std::size_t line, const std::string& address) {
-  std::fprintf(stderr, "Line %zu (%s): plug in the box, then press Enter... ", line, address.c_str());
+  print(stderr, "Line %zu (%s): plug in the box, then press Enter... ", line, address.c_str());
   std::fflush(stderr);
   std::string answer;
   return static_cast<bool>(std::getline(std::cin, answer));
@@ -59,20 +59,17 @@ bool waitForEnter(std::size_t line, const std::string& address) {
 
 int runBatch(const CliArgs& args, Context& context) {
   if (const std::string problem = chosenCardsProblem(args); !problem.empty()) {
-    std::fprintf(stderr, "nestiq-cli: %s\n", problem.c_str());
+    print(stderr, "nestiq-cli: %s\n", problem.c_str());
     return EXIT_USAGE;
   }
-  std::ifstream in(args.batchFile, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "nestiq-cli: %s: cannot be read\n", args.batchFile.c_str());
+  const std::optional<std::string> content = readWholeFile(args.batchFile);
+  if (!content) {
+    print(stderr, "nestiq-cli: %s: cannot be read\n", args.batchFile.c_str());
     return EXIT_NO_INPUT;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  const auto parsed = parseCsv(content.str());
+  const auto parsed = parseCsv(*content);
   if (const auto* error = std::get_if<CsvError>(&parsed)) {
-    std::fprintf(stderr, "nestiq-cli: %s:%zu: not CSV: %s\n", args.batchFile.c_str(), error->line,
-                 error->reason.c_str());
+    print(stderr, "nestiq-cli: %s:%zu: not CSV: %s\n", args.batchFile.c_str(), error->line, error->reason.c_str());
     return EXIT_NOT_CSV;
   }
   std::vector<CsvRow> rows = std::get<std::vector<CsvRow>>(parsed);
@@ -80,9 +77,9 @@ int runBatch(const CliArgs& args, Context& context) {
 
   std::FILE* report = nullptr;
   if (!args.reportFile.empty()) {
-    report = std::fopen(args.reportFile.c_str(), "wb");
+    report = openFile(args.reportFile, "wb");
     if (!report) {
-      std::fprintf(stderr, "nestiq-cli: %s: cannot be written\n", args.reportFile.c_str());
+      print(stderr, "nestiq-cli: %s: cannot be written\n", args.reportFile.c_str());
       return EXIT_CANNOT_WRITE;
     }
     std::fprintf(report, "line,licence,address,mask,gateway,dns,verdict,exit,status,message,elapsed\r\n");
@@ -93,7 +90,7 @@ int runBatch(const CliArgs& args, Context& context) {
   // checked: the row's --json members of its exchange (cards used, address in use), "" for none.
   const auto record = [&](const CsvRow& row, const Verdict& verdict, const std::string& checked = {}) {
     const std::string address = row.fields.size() > 1 ? row.fields[1] : std::string();
-    std::fprintf(stderr, "line %zu: %s: %s\n", row.line, verdict.name, firstLine(verdict.message).c_str());
+    print(stderr, "line %zu: %s: %s\n", row.line, verdict.name, firstLine(verdict.message).c_str());
     std::fflush(stderr);
     if (report) {
       auto field = [&](std::size_t i) { return csvField(i < row.fields.size() ? row.fields[i] : std::string()); };
@@ -154,12 +151,12 @@ int runBatch(const CliArgs& args, Context& context) {
   if (args.json) {
     std::string array = "[";
     for (const RowResult& r : results) array += (array.size() > 1 ? "," : "") + r.json;
-    std::printf("%s]\n", array.c_str());
+    print(stdout, "%s]\n", array.c_str());
   } else {
-    std::printf("%-6s %-15s %-18s %4s  %s\n", "line", "address", "verdict", "exit", "message");
+    print(stdout, "%-6s %-15s %-18s %4s  %s\n", "line", "address", "verdict", "exit", "message");
     for (const RowResult& r : results)
-      std::printf("%-6zu %-15s %-18s %4d  %s\n", r.line, r.address.c_str(), r.verdict.name, r.verdict.exitCode,
-                  firstLine(r.verdict.message).c_str());
+      print(stdout, "%-6zu %-15s %-18s %4d  %s\n", r.line, r.address.c_str(), r.verdict.name, r.verdict.exitCode,
+            firstLine(r.verdict.message).c_str());
   }
   std::fflush(stdout);
   if (interrupted) return EXIT_INTERRUPTED;

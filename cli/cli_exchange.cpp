@@ -1,4 +1,5 @@
 #include "cli/cli_exchange.h"
+#include "cli/text_output.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -45,7 +46,7 @@ class TerminalDialog final : public ExchangeDialog {
       std::lock_guard lock(mutex_);
       lastNotice_ = text;
     }
-    std::fprintf(log_, "%s: %s\n", caption, text.c_str());
+    print(log_, "%s: %s\n", caption, text.c_str());
     std::fflush(log_);
   }
 
@@ -88,7 +89,7 @@ constexpr milliseconds kRedraw{1000};
 constexpr milliseconds kFirstDraw{200};
 
 void clearProgress(std::FILE* log) {
-  std::fprintf(log, "\r%60s\r", "");
+  print(log, "\r%60s\r", "");
   std::fflush(log);
 }
 
@@ -131,7 +132,7 @@ ExchangeOutcome runExchange(BoxSettingsRecord& settings, net::SocketApi& sockets
     }
     if (options.progress && now >= nextRedraw) {
       const auto elapsed = std::chrono::duration_cast<milliseconds>(now - start);
-      std::fprintf(options.log, "\r%s ", progressText(elapsed, options.timeout, counting.passes).c_str());
+      print(options.log, "\r%s ", progressText(elapsed, options.timeout, counting.passes).c_str());
       std::fflush(options.log);
       drawn = true;
       nextRedraw = now + kRedraw;

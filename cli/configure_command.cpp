@@ -6,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/verdict.h"
 #include "cli/json.h"
+#include "cli/text_output.h"
 #include "platform/shell/shell.h"
 #include "ui/desktop_shortcut.h"
 #include "ui/outcome_texts.h"
@@ -15,19 +16,19 @@ namespace cli {
 
 int runConfigure(const CliArgs& args, Context& context) {
   if (const std::string problem = chosenCardsProblem(args); !problem.empty()) {
-    std::fprintf(stderr, "nestiq-cli: %s\n", problem.c_str());
+    print(stderr, "nestiq-cli: %s\n", problem.c_str());
     return EXIT_USAGE;
   }
   const auto prepared = prepareForm(args.values, prefillValues(BoxSettings));
   if (const auto* problem = std::get_if<std::string>(&prepared)) {
-    std::fprintf(stderr, "nestiq-cli: %s\n", problem->c_str());
+    print(stderr, "nestiq-cli: %s\n", problem->c_str());
     return EXIT_USAGE;
   }
   const PreparedForm& form = std::get<PreparedForm>(prepared);
   if (const auto failure = validateLaunchForm(form.form, BoxSettings)) {
     const Verdict verdict = verdictOf(*failure);
-    if (args.json) std::printf("%s\n", verdictJson(verdict, BoxSettings).c_str());
-    std::fprintf(stderr, "%s (rule %d): %s\n", ERROR_CAPTION, failure->rule, failure->message);
+    if (args.json) print(stdout, "%s\n", verdictJson(verdict, BoxSettings).c_str());
+    print(stderr, "%s (rule %d): %s\n", ERROR_CAPTION, failure->rule, failure->message);
     return verdict.exitCode;
   }
   captureForm(form.capture, BoxSettings);
@@ -38,8 +39,8 @@ int runConfigure(const CliArgs& args, Context& context) {
   const CheckedOutcome checked = runCheckedExchange(args, context, options);
   if (checked.refused) {
     const Verdict verdict = addressInUseVerdict(*checked.addressInUse);
-    if (args.json) std::printf("%s\n", verdictJson(verdict, BoxSettings, checkedJsonMembers(checked)).c_str());
-    std::fprintf(stderr, "nestiq-cli: %s\n", verdict.message.c_str());
+    if (args.json) print(stdout, "%s\n", verdictJson(verdict, BoxSettings, checkedJsonMembers(checked)).c_str());
+    print(stderr, "nestiq-cli: %s\n", verdict.message.c_str());
     return verdict.exitCode;
   }
   const Verdict verdict = verdictOf(checked.outcome, BoxSettings);
@@ -49,7 +50,7 @@ int runConfigure(const CliArgs& args, Context& context) {
     // What the success dialog's two boxes do, in the same order.
     if (args.shortcut) {
       const bool written = writeDesktopShortcut(BoxSettings.boxIp);
-      if (!written) std::fprintf(stderr, "nestiq-cli: the desktop shortcut could not be written\n");
+      if (!written) print(stderr, "nestiq-cli: the desktop shortcut could not be written\n");
       extra += ",\"shortcut\":" + std::string(written ? "true" : "false");
     }
     if (args.open) {
@@ -58,13 +59,13 @@ int runConfigure(const CliArgs& args, Context& context) {
     }
   }
   if (args.json) {
-    std::printf("%s\n", verdictJson(verdict, BoxSettings, extra).c_str());
+    print(stdout, "%s\n", verdictJson(verdict, BoxSettings, extra).c_str());
   } else if (verdict.status == StatusConfigured) {
-    std::printf("%s\n", verdict.message.c_str());
+    print(stdout, "%s\n", verdict.message.c_str());
   } else {
-    std::fprintf(stderr, "%s\n", verdict.message.c_str());
+    print(stderr, "%s\n", verdict.message.c_str());
   }
-  if (verdict.status == StatusTimedOut) std::fputs(timeOutReport(checked).c_str(), stderr);
+  if (verdict.status == StatusTimedOut) writeText(stderr, timeOutReport(checked).c_str());
   std::fflush(stdout);
   return verdict.exitCode;
 }

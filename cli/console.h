@@ -17,7 +17,4 @@ void installInterruptHandler(std::function<void()> onInterrupt);
 // The command line's arguments as UTF-8, without the program's name.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
 
-// Output in UTF-8 whatever the console's code page.
-void prepareConsoleOutput();
-
 }  // namespace cli

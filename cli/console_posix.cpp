@@ -30,6 +30,4 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-void prepareConsoleOutput() {}
-
 }  // namespace cli

@@ -45,6 +45,4 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
   return arguments;
 }
 
-void prepareConsoleOutput() { SetConsoleOutputCP(CP_UTF8); }
-
 }  // namespace cli

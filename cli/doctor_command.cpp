@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/doctor.h"
+#include "cli/text_output.h"
 
 namespace cli {
 
@@ -11,9 +12,9 @@ int runDoctor(const CliArgs& args) {
   const DoctorFindings findings = gatherDoctorFindings();
   const std::vector<std::string> problems = doctorProblems(findings);
   if (args.json)
-    std::printf("%s\n", doctorJson(findings, problems).c_str());
+    print(stdout, "%s\n", doctorJson(findings, problems).c_str());
   else
-    std::fputs(doctorText(findings, problems).c_str(), stdout);
+    writeText(stdout, doctorText(findings, problems).c_str());
   std::fflush(stdout);
   return doctorExitStatus(findings, problems);
 }

@@ -13,7 +13,8 @@ DoctorFindings gatherDoctorFindings() {
   if (const auto cards = net::systemNetworkCards()) {
     d.cardsListed = true;
     for (const net::NetworkCard& c : *cards) {
-      d.cards.push_back({c.name, c.address, c.prefixLength, c.kind, c.up, c.carrier, c.carriesBroadcast, false, false});
+      d.cards.push_back(
+          {c.name, c.address, c.prefixLength, c.kind, c.up, c.carrier, c.carriesBroadcast, false, c.prefill});
       if (c.carriesBroadcast) networks.push_back({c.name, c.adapterId});
     }
   }

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/text_output.h"
 #include "platform/host/host_query.h"
 #include "settings/box_settings.h"
 #include "settings/host_discovery.h"
@@ -19,7 +20,7 @@ namespace {
 class StderrNotices final : public NoticeSink {
  public:
   void showOwnerlessMessage(const std::string& text, const std::string& caption) override {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    cli::print(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   }
 };
 
@@ -28,19 +29,18 @@ cli::Interruption interruption;
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::prepareConsoleOutput();
   const auto parsed = cli::parseArguments(cli::utf8Arguments(argc, argv));
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "nestiq-cli: %s\nTry 'nestiq-cli --help'.\n", problem->c_str());
+    cli::print(stderr, "nestiq-cli: %s\nTry 'nestiq-cli --help'.\n", problem->c_str());
     return cli::EXIT_USAGE;
   }
   const cli::CliArgs& args = std::get<cli::CliArgs>(parsed);
   if (args.command == cli::Command::Help) {
-    std::fputs(cli::helpText().c_str(), stdout);
+    cli::writeText(stdout, cli::helpText().c_str());
     return 0;
   }
   if (args.command == cli::Command::Version) {
-    std::printf("nestiq-cli %s\n", NESTIQ_VERSION);
+    cli::print(stdout, "nestiq-cli %s\n", NESTIQ_VERSION);
     return 0;
   }
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   cli::installInterruptHandler([] {
     interruption.raise();
     if (interruption.quitAtOnce()) {
-      std::fputs("\n", stderr);
+      cli::writeText(stderr, "\n");
       std::_Exit(cli::EXIT_INTERRUPTED);
     }
   });

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "cli/text_output.h"
 #include "platform/net/broadcast_sources.h"
 #include "settings/dotted_quad.h"
 #include "ui/dialog_logic.h"
@@ -57,37 +58,37 @@ int runShow(const CliArgs& args) {
     } else {
       out.addNull("cards");
     }
-    std::printf("%s\n", out.text().c_str());
+    print(stdout, "%s\n", out.text().c_str());
     return 0;
   }
 
-  std::printf("This PC (the last adapter listed):\n");
-  std::printf("  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", BoxSettings.hostIp, BoxSettings.mask,
-              BoxSettings.gateway, BoxSettings.dns);
-  std::printf("The form starts from:\n");
-  std::printf("  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", quad(prefill.boxIp).c_str(),
-              quad(prefill.mask).c_str(), quad(prefill.gateway).c_str(), quad(prefill.dns).c_str());
+  print(stdout, "This PC (the last adapter listed):\n");
+  print(stdout, "  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", BoxSettings.hostIp, BoxSettings.mask,
+        BoxSettings.gateway, BoxSettings.dns);
+  print(stdout, "The form starts from:\n");
+  print(stdout, "  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", quad(prefill.boxIp).c_str(),
+        quad(prefill.mask).c_str(), quad(prefill.gateway).c_str(), quad(prefill.dns).c_str());
   if (!cards) {
-    std::printf("The network cards cannot be listed: the broadcast leaves by the default route only.\n");
+    print(stdout, "The network cards cannot be listed: the broadcast leaves by the default route only.\n");
     return 0;
   }
-  std::printf("The broadcast leaves by:\n");
+  print(stdout, "The broadcast leaves by:\n");
   bool any = false;
   for (const net::NetworkCard& card : *cards) {
     if (!card.carriesBroadcast) continue;
     any = true;
-    std::printf("  %-16s %-18s%s\n", card.name.c_str(), cardAddress(card).c_str(), card.carrier ? "" : "  (no link)");
+    print(stdout, "  %-16s %-18s%s\n", card.name.c_str(), cardAddress(card).c_str(), card.carrier ? "" : "  (no link)");
   }
-  if (!any) std::printf("  no card: it leaves by the default route only\n");
-  std::printf("Other cards (not used for the broadcast):\n");
+  if (!any) print(stdout, "  no card: it leaves by the default route only\n");
+  print(stdout, "Other cards (not used for the broadcast):\n");
   bool others = false;
   for (const net::NetworkCard& card : *cards) {
     if (card.carriesBroadcast) continue;
     others = true;
-    std::printf("  %-16s %-18s %s%s\n", card.name.c_str(), cardAddress(card).c_str(), cardKindName(card.kind),
-                card.up ? "" : ", down");
+    print(stdout, "  %-16s %-18s %s%s\n", card.name.c_str(), cardAddress(card).c_str(), cardKindName(card.kind),
+          card.up ? "" : ", down");
   }
-  if (!others) std::printf("  none\n");
+  if (!others) print(stdout, "  none\n");
   return 0;
 }
 

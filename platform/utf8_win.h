@@ -1,6 +1,7 @@
 #pragma once
 // UTF-16 from the wide Win32 API to the UTF-8 the rest of the program
-// speaks; one converter for every Windows file. Include after windows.h.
+// speaks, and back; one converter for every Windows file. Include after
+// windows.h.
 #include <climits>
 #include <cwchar>
 #include <string>
@@ -18,5 +19,17 @@ inline std::string utf8FromWide(const wchar_t* text, int length = -1) {
   if (n <= 0) return {};
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// "" for a text that is not valid UTF-8 or too long, so that a path is never
+// turned into another one.
+inline std::wstring wideFromUtf8(const std::string& utf8) {
+  if (utf8.empty() || utf8.size() > INT_MAX) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, out.data(), n);
   return out;
 }

@@ -274,6 +274,7 @@ void CNestiqDlg::reportConfigured() {
   CConfiguredDlg configured;
   configured.m_strSummary = configuredSummary(BoxSettings);
   if (configured.DoModal() != wnd::IDOK) return;
-  if (configured.m_bAddShortcut) writeDesktopShortcut(BoxSettings.boxIp);
+  if (configured.m_bAddShortcut && !writeDesktopShortcut(BoxSettings.boxIp))
+    MessageBox(SHORTCUT_FAILED_TEXT, ERROR_CAPTION);
   if (configured.m_bOpenAdmin) shellOpen(adminPageAddress(BoxSettings.boxIp).c_str(), nullptr, nullptr);
 }

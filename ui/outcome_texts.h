@@ -12,3 +12,6 @@ std::string shortcutFileText(const char* boxIp);
 std::string adminPageAddress(const char* boxIp);
 
 inline constexpr const char* SHORTCUT_FILE_NAME = "BOX.url";
+// Said when the shortcut that was asked for could not be written (no
+// desktop folder, a protected folder, a full disk): never silently.
+inline constexpr const char* SHORTCUT_FAILED_TEXT = "Le raccourci BOX.url n'a pas pu être créé sur le Bureau.";

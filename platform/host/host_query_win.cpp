@@ -3,6 +3,9 @@
 #include <iphlpapi.h>
 #include <windows.h>
 
+#include <vector>
+
+#include "platform/host/adapter_facts_win.h"
 #include "platform/host/host_query.h"
 
 // The opaque adapter entry is IP Helper's record.
@@ -13,6 +16,31 @@ namespace {
 const IP_ADAPTER_INFO* record(const HostAdapterEntry* entry) { return entry; }
 
 const HostAdapterEntry* entryOf(const IP_ADAPTER_INFO* info) { return static_cast<const HostAdapterEntry*>(info); }
+
+// Relinks the records in the buffer so that the walk meets them in
+// preference order and the adapter the user most likely means comes last:
+// a disconnected adapter, or one of a virtual machine, never wins over the
+// card of the default route. The records keep their places in the buffer
+// (the first stays first); only their contents and links move. When no
+// adapter qualifies, the system's order stays.
+void rankAdapters(IP_ADAPTER_INFO* first) {
+  std::vector<IP_ADAPTER_INFO*> slots;
+  for (IP_ADAPTER_INFO* a = first; a; a = a->Next) slots.push_back(a);
+  const auto byIndex = adapterFactsByIndex();
+  std::vector<AdapterFacts> facts;
+  for (const IP_ADAPTER_INFO* a : slots) {
+    const auto found = byIndex.find(a->Index);
+    facts.push_back(found != byIndex.end() ? found->second : AdapterFacts{});
+  }
+  const std::vector<std::size_t> order = adapterPreferenceOrder(facts);
+  if (order.empty()) return;
+  std::vector<IP_ADAPTER_INFO> records;
+  for (const std::size_t i : order) records.push_back(*slots[i]);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    *slots[i] = records[i];
+    slots[i]->Next = i + 1 < records.size() ? slots[i + 1] : nullptr;
+  }
+}
 
 class WinHostQuery final : public HostQuery {
  public:
@@ -31,6 +59,7 @@ class WinHostQuery final : public HostQuery {
     ULONG length = size;
     const DWORD r = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer), &length);
     size = length;
+    if (r == NO_ERROR && buffer) rankAdapters(reinterpret_cast<IP_ADAPTER_INFO*>(buffer));
     return r;
   }
 

@@ -22,6 +22,7 @@ struct NetworkCard {
   bool carrier = false;           // a link is present
   bool carriesBroadcast = false;  // each broadcast leaves by this card
   std::string adapterId;          // Windows: the adapter's "{GUID}", as its network list names it; "" elsewhere
+  bool prefill = false;           // Windows: the form starts from this card's values
 };
 
 // Every card in the order the broadcast goes out in; nullopt when the cards

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "platform/host/adapter_facts_win.h"
 #include "platform/net/broadcast_sources.h"
 #include "platform/utf8_win.h"
 
@@ -68,7 +69,25 @@ std::optional<std::vector<NetworkCard>> systemNetworkCards() {
         card.up && (card.kind == CardKind::Ethernet || card.kind == CardKind::Wifi) && card.address.has_value();
     cards.push_back(std::move(card));
   }
-  return cards;
+  // The form's order: the cards it would never start from first, as listed,
+  // then the others by preference, so the form's own card is the last.
+  const auto byIndex = adapterFactsByIndex();
+  std::vector<AdapterFacts> facts;
+  for (const NetworkCard& card : cards) {
+    const auto found = byIndex.find(card.index);
+    AdapterFacts f = found != byIndex.end() ? found->second : AdapterFacts{};
+    f.hasAddress = f.hasAddress && card.kind != CardKind::Loopback;
+    facts.push_back(f);
+  }
+  const std::vector<std::size_t> preferred = adapterPreferenceOrder(facts);
+  std::vector<bool> ranked(cards.size(), false);
+  for (const std::size_t i : preferred) ranked[i] = true;
+  std::vector<NetworkCard> ordered;
+  for (std::size_t i = 0; i < cards.size(); ++i)
+    if (!ranked[i]) ordered.push_back(std::move(cards[i]));
+  for (const std::size_t i : preferred) ordered.push_back(std::move(cards[i]));
+  if (!preferred.empty()) ordered.back().prefill = true;
+  return ordered;
 }
 
 std::optional<std::vector<std::uint32_t>> systemBroadcastSources() {

@@ -1,5 +1,7 @@
 // The desktop on Windows: the per-user Shell Folders value, the shell's
-// "open" verb, and files in text mode (CR LF line ends).
+// "open" verb, and files in text mode (CR LF line ends). Paths travel as
+// UTF-8 and meet Windows through the wide API, so a folder named in any
+// script works whatever the system's code page.
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -11,16 +13,17 @@
 
 #include "platform/shell/desktop_value.h"
 #include "platform/shell/shell.h"
+#include "platform/utf8_win.h"
 
 namespace {
 
 // Expands %NAME% references; nothing when the result does not fit in the
 // desktop folder's buffer.
 std::optional<std::string> expandEnvironment(const std::string& text) {
-  char expanded[DESKTOP_FOLDER_BUFFER_SIZE];
-  const DWORD n = ExpandEnvironmentStringsA(text.c_str(), expanded, sizeof expanded);
-  if (n == 0 || n > sizeof expanded) return std::nullopt;
-  return std::string(expanded);
+  wchar_t expanded[DESKTOP_FOLDER_BUFFER_SIZE];
+  const DWORD n = ExpandEnvironmentStringsW(wideFromUtf8(text).c_str(), expanded, DESKTOP_FOLDER_BUFFER_SIZE);
+  if (n == 0 || n > DESKTOP_FOLDER_BUFFER_SIZE) return std::nullopt;
+  return utf8FromWide(expanded);
 }
 
 RegistryValueKind kindOf(DWORD type) {
@@ -35,17 +38,17 @@ bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
   // Read access is all this needs: asking for more fails where policy keeps
   // the user from writing the key, and then no shortcut could be made.
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
                     KEY_READ, &key) != ERROR_SUCCESS)
     return false;
-  char value[DESKTOP_FOLDER_BUFFER_SIZE];
+  wchar_t value[DESKTOP_FOLDER_BUFFER_SIZE];
   DWORD size = sizeof value;
   DWORD type = REG_NONE;
-  const LONG r = RegQueryValueExA(key, "Desktop", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  const LONG r = RegQueryValueExW(key, L"Desktop", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
   if (r != ERROR_SUCCESS) return false;
   // The stored text need not end with its terminator, nor stop at it.
-  const std::string text(value, strnlen(value, size));
+  const std::string text = utf8FromWide(value, static_cast<int>(wcsnlen(value, size / sizeof(wchar_t))));
   // An empty or relative value would put the shortcut wherever the current
   // drive and folder happen to be: no desktop folder then.
   const auto folder = desktopFolderFromValue(kindOf(type), text, expandEnvironment);
@@ -103,12 +106,26 @@ bool shellOpen(const char* file, const void* ownerWindow, const char* parameters
 char pathSeparator() { return '\\'; }
 
 bool writeTextFile(const std::string& path, const std::string& text) {
+  const std::wstring target = wideFromUtf8(path);
+  if (target.empty()) return false;
   // Never write through a link or junction at that name.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
     return false;
-  std::FILE* file = std::fopen(path.c_str(), "w");  // text mode: each \n becomes CR LF
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+  // Text mode by hand: each \n becomes CR LF on disk.
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  // The whole text goes to a new file beside it, which then replaces the
+  // old one in one step: a full disk or a crash never leaves half a file.
+  const std::wstring temporary = target + L".tmp" + std::to_wstring(GetCurrentProcessId());
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole = WriteFile(file, crlf.data(), static_cast<DWORD>(crlf.size()), &written, nullptr) &&
+                     written == crlf.size() && FlushFileBuffers(file);
+  CloseHandle(file);
+  if (whole && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileW(temporary.c_str());
+  return false;
 }

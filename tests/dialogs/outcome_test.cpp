@@ -160,6 +160,10 @@ TEST_F(Outcome, WithoutADesktopFolderNoFileButThePageStillOpens) {
   dlg.WindowProc(WM_EXCHANGE_STATUS, StatusConfigured, 0);
   EXPECT_FALSE(exists(desktop()));
   EXPECT_EQ(openedPages(true), "http://192.168.1.50/\n");
+  // The shortcut was asked for: its failure is said, not dropped.
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Le raccourci BOX.url n'a pas pu être créé sur le Bureau.");
+  EXPECT_EQ(boxes.shown[0].caption, "Erreur");
 }
 
 TEST_F(Outcome, ShortcutNeverFollowsALinkOrReplacesAFolder) {
@@ -177,7 +181,9 @@ TEST_F(Outcome, ShortcutNeverFollowsALinkOrReplacesAFolder) {
   struct stat st {};
   ASSERT_EQ(::stat(shortcut().c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_TRUE(boxes.shown.empty());
+  // Each time, the user who asked for it hears that there is no shortcut.
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  for (const auto& box : boxes.shown) EXPECT_EQ(box.text, "Le raccourci BOX.url n'a pas pu être créé sur le Bureau.");
 }
 
 // The page and the shortcut take the captured box address only when it is

@@ -110,6 +110,43 @@ TEST_F(RegistryDesktop, TextAndExpandableTextOnlyAndNeverARelativePath) {
   set(REG_EXPAND_SZ, "%NESTIQ_DESK%\\Bureau");
   EXPECT_EQ(read(), std::nullopt);
 }
+
+TEST_F(RegistryDesktop, AFolderNamedBeyondTheCodePageGetsItsShortcutWhole) {
+  // Greek and Japanese: no ANSI code page holds both.
+  wchar_t temp[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring folder =
+      std::wstring(temp) + L"Bureau de J\u00e9r\u00f4me \u03a9\u03bc\u03ad\u03b3\u03b1 \u6771\u4eac";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  ASSERT_EQ(RegSetValueExW(key_, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                           static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  const auto read = this->read();
+  ASSERT_TRUE(read);
+  const std::string path = *read + "\\BOX.url";
+  ASSERT_TRUE(writeTextFile(path, "[DEFAULT]\nURL=http://10.0.0.5/\n"));
+  ASSERT_TRUE(writeTextFile(path, "[InternetShortcut]\nURL=http://10.0.0.6/\n"));  // replaced whole
+  const std::wstring file = folder + L"\\BOX.url";
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  char content[128] = {};
+  DWORD n = 0;
+  ReadFile(h, content, sizeof content - 1, &n, nullptr);
+  CloseHandle(h);
+  EXPECT_EQ(std::string(content, n), "[InternetShortcut]\r\nURL=http://10.0.0.6/\r\n");
+  // Nothing else was left in the folder: the write went through one file.
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  int files = 0;
+  if (search != INVALID_HANDLE_VALUE) {
+    do files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  EXPECT_EQ(files, 1);
+  DeleteFileW(file.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
 #endif
 
 }  // namespace
