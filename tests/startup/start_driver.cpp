@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -61,7 +60,7 @@ class Driver final : public QObject {
  private:
   void step() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && ready(box) && !answered_.contains(box)) {
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && ready(box) && !answered(*box)) {
         answerBox(*box);
         return;
       }
@@ -115,8 +114,12 @@ class Driver final : public QObject {
     });
   }
 
+  // Marked on the box itself: a later box may be given the same address
+  // once this one is gone, and must still be answered.
+  static bool answered(const QMessageBox& box) { return box.property("nestiqAnswered").toBool(); }
+
   void answerBox(QMessageBox& box) {
-    answered_.insert(&box);
+    box.setProperty("nestiqAnswered", true);
     if (main_) ++boxesAfterMain_;
     note("box\t" + box.windowTitle() + "\t" + oneLine(box.text()));
     QAbstractButton* ok = box.button(QMessageBox::Ok);
@@ -129,7 +132,6 @@ class Driver final : public QObject {
 
   const bool askName_;
   const bool launchThenClose_;
-  QSet<const QObject*> answered_;
   QPointer<QWidget> main_;
   bool mainDone_ = false;
   int boxesAfterMain_ = 0;
