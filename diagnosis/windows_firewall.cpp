@@ -43,30 +43,58 @@ Tri both(Tri a, Tri b) {
   return Tri::Yes;
 }
 
+// A path as Windows compares them: without case, either slash.
+std::string pathKey(const std::string& path) {
+  std::string key = lower(path);
+  for (char& c : key)
+    if (c == '/') c = '\\';
+  return key;
+}
+
+// Windows matches a rule's program on its whole path: a rule left for a copy
+// in another folder does not let this one through.
 bool programMatches(const std::string& application, const std::string& program) {
-  if (application.empty()) return true;
-  const std::string a = lower(application), p = lower(program);
-  if (a == p) return true;
-  return a.size() > p.size() && a.compare(a.size() - p.size(), p.size(), p) == 0 &&
-         (a[a.size() - p.size() - 1] == '\\' || a[a.size() - p.size() - 1] == '/');
+  return application.empty() || pathKey(application) == pathKey(program);
+}
+
+// Yes where the property was read and says so, Maybe where it was not read.
+Tri checked(const Rule& r, unsigned property, bool holds) {
+  if (r.unread & property) return Tri::Maybe;
+  return holds ? Tri::Yes : Tri::No;
 }
 
 // Whether rule applies to packet under profile.
 Tri applies(const Rule& r, long profile, const Packet& p) {
-  if (!r.enabled || r.inbound != p.inbound || (r.profiles & profile) == 0) return Tri::No;
-  if (r.protocol != 256 && r.protocol != p.protocol) return Tri::No;
-  if (!programMatches(r.application, p.program) || !r.boundTo.empty()) return Tri::No;
+  if (!r.boundTo.empty()) return Tri::No;
+  Tri t = checked(r, UNREAD_ENABLED, r.enabled);
+  t = both(t, checked(r, UNREAD_DIRECTION, r.inbound == p.inbound));
+  t = both(t, checked(r, UNREAD_PROFILES, (r.profiles & profile) != 0));
+  t = both(t, checked(r, UNREAD_PROTOCOL, r.protocol == 256 || r.protocol == p.protocol));
+  t = both(t, checked(r, UNREAD_PROGRAM, programMatches(r.application, p.program)));
+  if (t == Tri::No || (r.unread & UNREAD_PORTS)) return both(t, Tri::Maybe);
   // The exchange's own port is fixed; the other side's is not known.
   const std::string& ours = p.inbound ? r.localPorts : r.remotePorts;
   const std::string& theirs = p.inbound ? r.remotePorts : r.localPorts;
-  Tri t = both(tri(portListed(ours, p.port)), anyPort(theirs) ? Tri::Yes : Tri::Maybe);
+  t = both(t, both(tri(portListed(ours, p.port)), anyPort(theirs) ? Tri::Yes : Tri::Maybe));
   if (!r.narrowedBy.empty()) t = both(t, Tri::Maybe);
   return t;
+}
+
+std::string unreadText(unsigned unread) {
+  static const std::pair<unsigned, const char*> names[] = {
+      {UNREAD_ENABLED, "whether it is on"}, {UNREAD_DIRECTION, "its direction"}, {UNREAD_ACTION, "its action"},
+      {UNREAD_PROFILES, "its profiles"},    {UNREAD_PROTOCOL, "its protocol"},   {UNREAD_PORTS, "its ports"},
+      {UNREAD_PROGRAM, "its program"}};
+  std::string text;
+  for (const auto& [bit, name] : names)
+    if (unread & bit) text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
 }
 
 std::string ruleText(const Rule& r) { return "rule \"" + r.name + "\""; }
 
 std::string undecided(const Rule& r, const Packet& p) {
+  if (r.unread) return "depends on " + ruleText(r) + ", of which " + unreadText(r.unread) + " could not be read";
   std::string what = r.narrowedBy;
   if (what.empty()) {
     const std::string& theirs = p.inbound ? r.remotePorts : r.localPorts;
@@ -77,6 +105,18 @@ std::string undecided(const Rule& r, const Packet& p) {
   }
   return "depends on " + std::string(r.allow ? "allow " : "block ") + ruleText(r) + " (" + what +
          "), which cannot be judged";
+}
+
+// Why the settings read here are not the ones that apply, if they are not.
+std::optional<std::string> overridden(const Reading& reading) {
+  if (!reading.otherFirewalls.empty()) {
+    std::string names;
+    for (const std::string& n : reading.otherFirewalls) names += (names.empty() ? "" : ", ") + n;
+    return names + (reading.otherFirewalls.size() > 1 ? " are" : " is") +
+           " registered as this PC's firewall: its rules decide and are not read here";
+  }
+  if (!reading.overriddenBy.empty()) return reading.overriddenBy;
+  return std::nullopt;
 }
 
 const ProfileState* stateOf(const Reading& reading, long profile) {
@@ -137,6 +177,7 @@ Judgement judgeProfile(const Reading& reading, long profile, const Packet& packe
   using A = FirewallAnswer;
   const std::string name = std::string(profileName(profile)) + " profile";
   if (!reading.failure.empty()) return {{A::Unknown, reading.failure}, {}};
+  if (const auto other = overridden(reading)) return {{A::Unknown, *other}, {}};
   const ProfileState* state = stateOf(reading, profile);
   if (!state || !state->enabled)
     return {{A::Unknown, "whether the firewall is on for the " + name + " was not read"}, {}};
@@ -153,8 +194,11 @@ Judgement judgeProfile(const Reading& reading, long profile, const Packet& packe
   for (const Rule& r : reading.rules) {
     const Tri t = applies(r, profile, packet);
     if (t == Tri::No) continue;
-    if (!r.allow && t == Tri::Yes) return {{A::Blocked, "block " + ruleText(r) + " (" + name + ")"}, r.name};
-    const Rule*& slot = r.allow ? (t == Tri::Yes ? allow : maybeAllow) : maybeBlock;
+    // A rule whose action was not read may be a block rule.
+    const bool mayBlock = !r.allow || (r.unread & UNREAD_ACTION);
+    if (mayBlock && !(r.unread & UNREAD_ACTION) && t == Tri::Yes)
+      return {{A::Blocked, "block " + ruleText(r) + " (" + name + ")"}, r.name};
+    const Rule*& slot = mayBlock ? maybeBlock : (t == Tri::Yes ? allow : maybeAllow);
     if (!slot) slot = &r;
   }
   if (maybeBlock) return {{A::Unknown, undecided(*maybeBlock, packet)}, {}};
@@ -172,6 +216,7 @@ Judgement judgeProfile(const Reading& reading, long profile, const Packet& packe
 
 Judgement judgeCard(const Reading& reading, const CardNetwork& card, const Packet& packet) {
   if (!reading.failure.empty()) return {{FirewallAnswer::Unknown, reading.failure}, {}};
+  if (const auto other = overridden(reading)) return {{FirewallAnswer::Unknown, *other}, {}};
   if (!card.adapterId.empty())
     for (const auto& [adapter, profile] : reading.adapterProfiles)
       if (lower(adapter) == lower(card.adapterId)) {

@@ -24,6 +24,17 @@ struct ProfileState {
   std::optional<bool> outboundAllow;    // the default outbound action is allow
 };
 
+// The properties of a rule that the interface did not answer for.
+enum Unread : unsigned {
+  UNREAD_ENABLED = 1,
+  UNREAD_DIRECTION = 2,
+  UNREAD_ACTION = 4,
+  UNREAD_PROFILES = 8,
+  UNREAD_PROTOCOL = 16,
+  UNREAD_PORTS = 32,
+  UNREAD_PROGRAM = 64,
+};
+
 // One rule as the interface lists it.
 struct Rule {
   std::string name;
@@ -34,11 +45,14 @@ struct Rule {
   int protocol = 256;       // IANA number; 256 any
   std::string localPorts;   // "", "*" or "Any": any; else numbers, ranges, keywords, comma-separated
   std::string remotePorts;  // the same
-  std::string application;  // "" any program; else its full path
+  std::string application;  // "" any program; else its full path, environment variables expanded
   // A packaged app or a named service the rule is for: never a plain program
   // such as nestiq.exe, whatever its ports ("" none).
   std::string boundTo;
   std::string narrowedBy;  // a condition not judged ("remote addresses 10.0.0.0/8"); "" none
+  // What could not be read (Unread bits): the rule is skipped where what was
+  // read shows it cannot apply, and makes the answer unknown where it could.
+  unsigned unread = 0;
 };
 
 // A card the broadcast leaves by, and the network it is on.
@@ -55,6 +69,12 @@ struct Reading {
   std::vector<Rule> rules;
   bool networksRead = false;
   std::string networksFailure;
+  // Group policy or another manager decides instead of the local settings
+  // read here ("" when they are the ones that apply).
+  std::string overriddenBy;
+  // Firewalls of other makers that have registered with Windows: theirs are
+  // the rules that apply, and they are not read.
+  std::vector<std::string> otherFirewalls;
   // The network category of each connected adapter, as a profile bit.
   std::vector<std::pair<std::string, long>> adapterProfiles;
 };
@@ -63,7 +83,7 @@ struct Packet {
   bool inbound = true;
   int protocol = 6;
   std::uint16_t port = 9999;  // inbound: the local port; outbound: the remote one
-  std::string program;        // the file name of the program, "nestiq.exe"
+  std::string program;        // the full path of the program, as Windows matches a rule's
 };
 
 struct Judgement {

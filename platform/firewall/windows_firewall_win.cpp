@@ -146,38 +146,61 @@ std::string boundTo(INetFwRule& rule) {
   return {};
 }
 
-// One rule; false when a property the judge needs did not answer.
-bool readRule(INetFwRule& rule, winfw::Rule& out) {
+// Rules name programs as they were typed ("%ProgramFiles%\\..."); Windows
+// matches them expanded.
+std::string expanded(const std::string& path) {
+  if (path.find('%') == std::string::npos) return path;
+  const std::wstring wide = wideFromUtf8(path);
+  wchar_t out[32768];
+  const DWORD n = ExpandEnvironmentStringsW(wide.c_str(), out, 32768);
+  return n == 0 || n > 32768 ? path : utf8FromWide(out);
+}
+
+// One rule; what did not answer is marked unread, and the judge decides
+// whether the rule could still matter.
+void readRule(INetFwRule& rule, winfw::Rule& out) {
   if (const auto name = textOf(rule, &INetFwRule::get_Name)) out.name = *name;
   VARIANT_BOOL enabled = UNWRITTEN_BOOL;
   auto direction = static_cast<NET_FW_RULE_DIRECTION>(0);
   NET_FW_ACTION action = UNWRITTEN_ACTION;
   LONG profiles = 0, protocol = -1;
-  const HRESULT hrEnabled = rule.get_Enabled(&enabled);
-  const HRESULT hrAction = rule.get_Action(&action);
-  const auto isEnabled = answered(hrEnabled, enabled);
-  const auto isAllow = allows(hrAction, action);
-  if (!isEnabled || !isAllow || FAILED(rule.get_Direction(&direction)) ||
-      (direction != NET_FW_RULE_DIR_IN && direction != NET_FW_RULE_DIR_OUT) || FAILED(rule.get_Profiles(&profiles)) ||
-      profiles == 0 || FAILED(rule.get_Protocol(&protocol)) || protocol < 0)
-    return false;
-  out.enabled = *isEnabled;
-  out.inbound = direction == NET_FW_RULE_DIR_IN;
-  out.allow = *isAllow;
-  out.profiles = profiles;
-  out.protocol = static_cast<int>(protocol);
+  if (const auto isEnabled = answered(rule.get_Enabled(&enabled), enabled))
+    out.enabled = *isEnabled;
+  else
+    out.unread |= winfw::UNREAD_ENABLED;
+  if (const auto isAllow = allows(rule.get_Action(&action), action))
+    out.allow = *isAllow;
+  else
+    out.unread |= winfw::UNREAD_ACTION;
+  if (SUCCEEDED(rule.get_Direction(&direction)) &&
+      (direction == NET_FW_RULE_DIR_IN || direction == NET_FW_RULE_DIR_OUT))
+    out.inbound = direction == NET_FW_RULE_DIR_IN;
+  else
+    out.unread |= winfw::UNREAD_DIRECTION;
+  if (SUCCEEDED(rule.get_Profiles(&profiles)) && profiles != 0)
+    out.profiles = profiles;
+  else
+    out.unread |= winfw::UNREAD_PROFILES;
+  if (SUCCEEDED(rule.get_Protocol(&protocol)) && protocol >= 0)
+    out.protocol = static_cast<int>(protocol);
+  else
+    out.unread |= winfw::UNREAD_PROTOCOL;
   const auto local = textOf(rule, &INetFwRule::get_LocalPorts);
   const auto remote = textOf(rule, &INetFwRule::get_RemotePorts);
-  const auto application = textOf(rule, &INetFwRule::get_ApplicationName);
-  if (!local || !remote || !application) return false;
-  out.localPorts = *local;
-  out.remotePorts = *remote;
-  out.application = *application;
-  if (out.enabled) {
+  if (local && remote) {
+    out.localPorts = *local;
+    out.remotePorts = *remote;
+  } else {
+    out.unread |= winfw::UNREAD_PORTS;
+  }
+  if (const auto application = textOf(rule, &INetFwRule::get_ApplicationName))
+    out.application = expanded(*application);
+  else
+    out.unread |= winfw::UNREAD_PROGRAM;
+  if (out.enabled || (out.unread & winfw::UNREAD_ENABLED)) {
     out.boundTo = boundTo(rule);
     if (out.boundTo.empty()) out.narrowedBy = narrowing(rule);
   }
-  return true;
 }
 
 void readRules(INetFwPolicy2& policy, winfw::Reading& reading) {
@@ -202,9 +225,13 @@ void readRules(INetFwPolicy2& policy, winfw::Reading& reading) {
                         SUCCEEDED(item.punkVal->QueryInterface(IID_INetFwRule, rule.putVoid()));
     VariantClear(&item);
     winfw::Rule r;
-    if (!isRule || !readRule(*rule, r)) {
-      reading.rulesFailure = "rule \"" + r.name + "\" could not be read";
-      return;
+    if (isRule) {
+      readRule(*rule, r);
+    } else {
+      // Nothing of it can be read: it may be any rule at all.
+      r.name = "(a rule the firewall did not hand over)";
+      r.unread = winfw::UNREAD_ENABLED | winfw::UNREAD_DIRECTION | winfw::UNREAD_ACTION | winfw::UNREAD_PROFILES |
+                 winfw::UNREAD_PROTOCOL | winfw::UNREAD_PORTS | winfw::UNREAD_PROGRAM;
     }
     reading.rules.push_back(std::move(r));
   }
@@ -249,6 +276,60 @@ void readNetworks(winfw::Reading& reading) {
   reading.networksRead = true;
 }
 
+// Whether group policy decides instead of the local settings.
+void readPolicyState(INetFwPolicy2& policy, winfw::Reading& reading) {
+  auto state = static_cast<NET_FW_MODIFY_STATE>(-1);
+  if (SUCCEEDED(policy.get_LocalPolicyModifyState(&state)) && state == NET_FW_MODIFY_STATE_GP_OVERRIDE)
+    reading.overriddenBy =
+        "group policy overrides this PC's own firewall settings, which are the ones read here: ask the network's "
+        "administrator to allow nestiq";
+}
+
+// Whether a product of another maker has taken over Windows' firewall rules.
+bool ownsFirewallRules(INetFwProduct& product) {
+  constexpr LONG FIREWALL_CATEGORY = 2;  // NET_FW_RULE_CATEGORY_FIREWALL
+  VARIANT categories;
+  VariantInit(&categories);
+  if (FAILED(product.get_RuleCategories(&categories))) return true;  // not told: it may
+  bool owns = false;
+  if ((categories.vt & VT_ARRAY) && categories.parray) {
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(categories.parray, 1, &low);
+    SafeArrayGetUBound(categories.parray, 1, &high);
+    for (LONG i = low; i <= high && !owns; ++i) {
+      VARIANT item;
+      VariantInit(&item);
+      if ((categories.vt & VT_TYPEMASK) == VT_VARIANT && SUCCEEDED(SafeArrayGetElement(categories.parray, &i, &item))) {
+        owns = (item.vt == VT_I4 && item.lVal == FIREWALL_CATEGORY) ||
+               (item.vt == VT_I2 && item.iVal == FIREWALL_CATEGORY);
+        VariantClear(&item);
+      } else if ((categories.vt & VT_TYPEMASK) == VT_I4) {
+        LONG value = -1;
+        owns = SUCCEEDED(SafeArrayGetElement(categories.parray, &i, &value)) && value == FIREWALL_CATEGORY;
+      }
+    }
+  }
+  VariantClear(&categories);
+  return owns;
+}
+
+void readProducts(winfw::Reading& reading) {
+  Com<INetFwProducts> products;
+  if (FAILED(CoCreateInstance(CLSID_NetFwProducts, nullptr, CLSCTX_INPROC_SERVER, IID_INetFwProducts,
+                              products.putVoid())) ||
+      !products)
+    return;  // no registry of products: none has taken over
+  LONG count = 0;
+  if (FAILED(products->get_Count(&count))) return;
+  for (LONG i = 0; i < count; ++i) {
+    Com<INetFwProduct> product;
+    if (FAILED(products->Item(i, product.put())) || !product || !ownsFirewallRules(*product)) continue;
+    Bstr name;
+    const std::string text = SUCCEEDED(product->get_DisplayName(name.put())) ? name.text() : std::string();
+    reading.otherFirewalls.push_back(text.empty() ? "a firewall of another maker" : text);
+  }
+}
+
 }  // namespace
 
 winfw::Reading readWindowsFirewall() {
@@ -264,7 +345,9 @@ winfw::Reading readWindowsFirewall() {
   readProfile(*policy, NET_FW_PROFILE2_DOMAIN, reading.domain);
   readProfile(*policy, NET_FW_PROFILE2_PRIVATE, reading.privateProfile);
   readProfile(*policy, NET_FW_PROFILE2_PUBLIC, reading.publicProfile);
+  readPolicyState(*policy, reading);
   readRules(*policy, reading);
   readNetworks(reading);
+  readProducts(reading);
   return reading;
 }

@@ -10,6 +10,9 @@ struct PortHolding {
   // process is hidden from a user who is not root).
   std::optional<int> pid;
   std::string name;  // its command name, "" when not seen
+  // Free of listeners, yet the system keeps it (Windows: a port range that
+  // Hyper-V, WSL2 or Docker excluded): no program may listen on it.
+  bool reserved = false;
 };
 
 // nullopt when the socket tables cannot be read.

@@ -40,6 +40,27 @@ std::string imageName(DWORD pid) {
   return name;
 }
 
+// Whether the system refuses this port to every program: a listen on it is
+// tried, and given back at once.
+bool keptBySystem(std::uint16_t port) {
+  WSADATA data;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
+  bool kept = false;
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s != INVALID_SOCKET) {
+    BOOL exclusive = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    kept = bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == SOCKET_ERROR &&
+           WSAGetLastError() == WSAEACCES;
+    closesocket(s);
+  }
+  WSACleanup();
+  return kept;
+}
+
 }  // namespace
 
 std::optional<PortHolding> portHolder(std::uint16_t port) {
@@ -57,7 +78,10 @@ std::optional<PortHolding> portHolder(std::uint16_t port) {
       for (DWORD i = 0; i < t6->dwNumEntries && !pid; ++i)
         if (ntohs(static_cast<u_short>(t6->table[i].dwLocalPort)) == port) pid = t6->table[i].dwOwningPid;
     }
-  if (!pid) return holding;
+  if (!pid) {
+    holding.reserved = keptBySystem(port);
+    return holding;
+  }
   holding.free = false;
   // Pid 0 is no process: the table did not say whose the socket is.
   if (*pid != 0) {

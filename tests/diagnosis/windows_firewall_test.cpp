@@ -43,8 +43,9 @@ Rule with(Rule r, Edit edit) {
   return r;
 }
 
-const winfw::Packet in{true, 6, 9999, "nestiq.exe"};
-const winfw::Packet out{false, 17, 9999, "nestiq.exe"};
+const char* const kProgram = "C:\\Program Files\\Nestiq\\nestiq.exe";
+const winfw::Packet in{true, 6, 9999, kProgram};
+const winfw::Packet out{false, 17, 9999, kProgram};
 const winfw::CardNetwork privateCard{"Ethernet", "{aaaa-1}"};  // adapter ids compare without case
 const winfw::CardNetwork publicCard{"Wi-Fi", "{BBBB-2}"};
 const winfw::CardNetwork unlistedCard{"Ethernet 2", "{CCCC-3}"};
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
              "Private network: the firewall is off for the Private profile"},
         Case{"firewall_off_elsewhere", offFor(winfw::PRIVATE), publicCard, in, A::Blocked,
              "default inbound action block of the Public profile"},
-        Case{"no_rule_default_block", defaults(), privateCard, in, A::Blocked, "no rule allows nestiq.exe or TCP 9999"},
+        Case{"no_rule_default_block", defaults(), privateCard, in, A::Blocked,
+             "no rule allows C:\\Program Files\\Nestiq\\nestiq.exe or TCP 9999"},
         Case{"default_outbound_allow", defaults(), publicCard, out, A::Open,
              "default outbound action allow of the Public profile"},
         Case{"default_inbound_allow",
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"default_outbound_block",
              edited(defaults(), [](winfw::Reading& r) { r.publicProfile.outboundAllow = false; }), publicCard, out,
              A::Blocked,
-             "default outbound action block of the Public profile, and no rule allows nestiq.exe or UDP 9999"},
+             "default outbound action block of the Public profile, and no rule allows C:\\Program "
+             "Files\\Nestiq\\nestiq.exe or UDP 9999"},
         Case{"block_all_inbound_beats_allow",
              edited(defaults({byProgram}), [](winfw::Reading& r) { r.privateProfile.blockAllInbound = true; }),
              privateCard, in, A::Blocked, "blocks all incoming connections"},
@@ -112,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
              "allow rule \"Nestiq\" (Private profile)"},
         Case{"allow_other_program", defaults({allowProgram("Other", "C:\\Tools\\notnestiq.exe")}), privateCard, in,
              A::Blocked, "default inbound action block"},
+        // Windows matches the whole path: a copy elsewhere has its own rules.
+        Case{"allow_copy_in_another_folder", defaults({allowProgram("Old", "C:\\Users\\ana\\Downloads\\nestiq.exe")}),
+             privateCard, in, A::Blocked, "default inbound action block"},
+        Case{"allow_same_path_written_otherwise",
+             defaults({allowProgram("Same", "c:/program files/nestiq/NESTIQ.exe")}), privateCard, in, A::Open,
+             "allow rule \"Same\""},
         Case{"allow_port", defaults({allowPorts("p", "9999")}), privateCard, in, A::Open, "allow rule \"p\""},
         Case{"allow_port_list", defaults({allowPorts("list", "80, 443,9999")}), privateCard, in, A::Open, "\"list\""},
         Case{"allow_port_range", defaults({allowPorts("range", "9000-10000")}), privateCard, in, A::Open, "\"range\""},
@@ -162,6 +171,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"allow_remote_port_is_unknown",
              defaults({with(allowPorts("rp", "9999"), [](Rule& r) { r.remotePorts = "80"; })}), privateCard, in,
              A::Unknown, "remote ports 80"},
+        // Settings that are not the ones that apply.
+        Case{"another_firewall_registered",
+             edited(defaults({byProgram}), [](winfw::Reading& r) { r.otherFirewalls = {"Norton Smart Firewall"}; }),
+             privateCard, in, A::Unknown, "Norton Smart Firewall is registered as this PC's firewall"},
+        Case{"group_policy_decides",
+             edited(defaults(), [](winfw::Reading& r) { r.overriddenBy = "group policy sets the firewall"; }),
+             publicCard, out, A::Unknown, "group policy sets the firewall"},
+        // A rule that could not be read whole.
+        Case{"unread_rule_that_cannot_apply",
+             defaults({with(allowPorts("odd", "9999"),
+                            [](Rule& r) {
+                              r.allow = false;
+                              r.inbound = false;
+                              r.unread = winfw::UNREAD_PORTS | winfw::UNREAD_PROGRAM;
+                            })}),
+             privateCard, in, A::Blocked, "default inbound action block"},
+        Case{"unread_program_of_a_block_rule",
+             defaults({byProgram, with(blockProgram, [](Rule& r) { r.unread = winfw::UNREAD_PROGRAM; })}), privateCard,
+             in, A::Unknown, "depends on rule \"Nestiq (blocked)\", of which its program could not be read"},
+        Case{"unread_action",
+             defaults({byProgram, with(allowPorts("what", "9999"), [](Rule& r) { r.unread = winfw::UNREAD_ACTION; })}),
+             privateCard, in, A::Unknown, "of which its action could not be read"},
+        Case{"unread_direction_of_an_allow_rule",
+             defaults({with(byProgram, [](Rule& r) { r.unread = winfw::UNREAD_DIRECTION; })}), privateCard, in,
+             A::Unknown, "of which its direction could not be read"},
         // What the interface did not answer.
         Case{"not_asked", edited(defaults(), [](winfw::Reading& r) { r.failure = "CoCreateInstance failed"; }),
              privateCard, in, A::Unknown, "CoCreateInstance failed"},
