@@ -98,7 +98,11 @@ std::string inboundFix(const DoctorFirewall& f) {
              orMakeItPrivate(f);
     case FirewallTool::Ufw:
       // The profile comes with the package; without it ufw refuses the name.
-      return f.ufwProfile ? "sudo ufw allow nestiq" : "sudo ufw allow 9999/tcp";
+      // ufw adds a rule after the others: in front of a user's deny it must
+      // be inserted.
+      return std::string(f.inbound.place.chain.rfind("ufw-user-", 0) == 0 ? "sudo ufw insert 1 allow "
+                                                                          : "sudo ufw allow ") +
+             (f.ufwProfile ? "nestiq" : "9999/tcp");
     case FirewallTool::Firewalld:
       // firewalld writes no iptables rules: a drop there is someone else's.
       if (!f.inbound.place.tool.empty()) break;

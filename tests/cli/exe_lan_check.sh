@@ -35,8 +35,9 @@ assert (d["verdict"], d["token"], d["sent"]["licence"]) == ("bad-dns", "CONFIG_B
 PY
 # doctor on Windows: the cards from IP Helper; the firewall asked through COM,
 # where Wine answers neither the profiles' state nor the rules: unknown, with
-# the card and what was not answered, never open and never a problem.
-case $(cat "$work/doctor-exit") in 0 | 1) ;; *) echo "FAIL: doctor exit $(cat "$work/doctor-exit")"; cat "$work/doctor-err"; status=1 ;; esac
+# the card and what was not answered, never open and never a problem: exit 2,
+# nothing found wrong but not all judged.
+case $(cat "$work/doctor-exit") in 2) ;; *) echo "FAIL: doctor exit $(cat "$work/doctor-exit")"; cat "$work/doctor-err"; status=1 ;; esac
 python3 - "$work/doctor" "$work/doctor-held" <<'PY' || status=1
 import json, sys
 d = json.load(open(sys.argv[1]))
