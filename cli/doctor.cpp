@@ -70,32 +70,67 @@ std::string chainAt(const nft::Ruleset& ruleset, const std::string& hook) {
   return {};
 }
 
-// Windows: one command, at an administrator's prompt.
-std::string netshFix(const std::string& blockRule, const char* allow) {
-  if (!blockRule.empty())
-    return "turn that rule off, as administrator: netsh advfirewall firewall set rule name=\"" + blockRule +
-           "\" new enable=no";
-  return std::string("as administrator: netsh advfirewall firewall add rule ") + allow;
+std::string lowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+const char* netshProfile(long profile) {
+  switch (profile) {
+    case winfw::DOMAIN:
+      return "domain";
+    case winfw::PRIVATE:
+      return "private";
+    case winfw::PUBLIC:
+      return "public";
+    default:
+      return nullptr;
+  }
+}
+
+// Windows, at an administrator's prompt: the block rule that decided goes
+// (deleted where it is the one Windows made for this very program, turned
+// off where it is a rule for any program), then an allow rule for this
+// program alone, on the profile of the card's network only.
+std::string netshFix(const ProgramFirewall& p, bool inbound) {
+  const winfw::Judgement& d = inbound ? p.inboundDecision : p.outboundDecision;
+  const std::string dir = inbound ? "in" : "out";
+  const std::string program = "program=\"" + p.path + "\"";
+  std::string fix = "as administrator: ";
+  if (!d.blockRule.empty()) {
+    if (!d.blockRuleProgram.empty() && lowerAscii(d.blockRuleProgram) == lowerAscii(p.path))
+      fix += "netsh advfirewall firewall delete rule name=\"" + d.blockRule + "\" dir=" + dir + " " + program + " && ";
+    else
+      fix += "netsh advfirewall firewall set rule name=\"" + d.blockRule + "\" new enable=no && ";
+  }
+  const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+  fix += "netsh advfirewall firewall add rule name=\"Nestiq (" + name + ")\" dir=" + dir + " action=allow " + program +
+         (inbound ? " protocol=TCP localport=9999" : " protocol=UDP remoteport=9999");
+  if (const char* profile = netshProfile(d.profile)) fix += " profile=" + std::string(profile);
+  return fix;
 }
 
 // A network set to Public gets the strictest profile; a trusted one (the
 // bench, the office) is better set to Private than opened rule by rule.
-std::string orMakeItPrivate(const DoctorFirewall& f) {
-  if (f.inboundPublicCard.empty() || !f.inboundBlockRule.empty()) return {};
+std::string orMakeItPrivate(const ProgramFirewall& p) {
+  if (p.inboundDecision.profile != winfw::PUBLIC || p.inboundCard.empty() || !p.inboundDecision.blockRule.empty())
+    return {};
   return "; or, if that network is one you trust, set it to Private (Settings, Network & Internet, the network's "
          "properties; as administrator in PowerShell: Set-NetConnectionProfile -InterfaceAlias \"" +
-         f.inboundPublicCard + "\" -NetworkCategory Private)";
+         p.inboundCard + "\" -NetworkCategory Private)";
+}
+
+std::string windowsInboundFix(const ProgramFirewall& p) {
+  if (p.inboundDecision.blockAll)
+    return "untick \"Blocks all incoming connections\" for that network in Windows Security, Firewall & "
+           "network protection" +
+           orMakeItPrivate(p);
+  return netshFix(p, true) + orMakeItPrivate(p);
 }
 
 std::string inboundFix(const DoctorFirewall& f) {
   switch (f.tool) {
-    case FirewallTool::WindowsFirewall:
-      if (f.inboundAllBlocked)
-        return "untick \"Blocks all incoming connections\" for that network in Windows Security, Firewall & "
-               "network protection" +
-               orMakeItPrivate(f);
-      return netshFix(f.inboundBlockRule, "name=\"Nestiq\" dir=in action=allow protocol=TCP localport=9999") +
-             orMakeItPrivate(f);
     case FirewallTool::Ufw:
       // The profile comes with the package; without it ufw refuses the name.
       // ufw adds a rule after the others: in front of a user's deny it must
@@ -120,8 +155,6 @@ std::string inboundFix(const DoctorFirewall& f) {
 }
 
 std::string outboundFix(const DoctorFirewall& f) {
-  if (f.tool == FirewallTool::WindowsFirewall)
-    return netshFix(f.outboundBlockRule, "name=\"Nestiq broadcast\" dir=out action=allow protocol=UDP remoteport=9999");
   if (f.tool == FirewallTool::Ufw) return "sudo ufw allow out 9999/udp";
   const FirewallPlace& place = f.outbound.place;
   if (!place.tool.empty()) return iptablesInsert(place, "-p udp --dport 9999 -j ACCEPT");
@@ -184,50 +217,81 @@ DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings
   return f;
 }
 
-DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards) {
+std::vector<ProgramFirewall> exchangePrograms(const std::string& folder) {
+  const std::string dir = folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
+  std::vector<ProgramFirewall> programs(2);
+  programs[0].path = dir + "nestiq.exe";
+  programs[0].role = "the dialog";
+  programs[1].path = dir + "nestiq-cli.exe";
+  programs[1].role = "the command";
+  return programs;
+}
+
+DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards,
+                                     std::vector<ProgramFirewall>& programs) {
   DoctorFirewall f;
   f.tool = FirewallTool::WindowsFirewall;
   std::vector<winfw::CardNetwork> judged = cards;
   if (judged.empty()) judged.push_back({});
-  std::optional<winfw::Judgement> in, out;
-  std::string inCard;  // the card of the worst inbound answer
   auto keep = [](std::optional<winfw::Judgement>& worst, winfw::Judgement j, const std::string& where) {
     j.judgement.why = where + j.judgement.why;
     if (worst && severity(j.judgement.answer) <= severity(worst->judgement.answer)) return false;
     worst = std::move(j);
     return true;
   };
-  for (const winfw::CardNetwork& card : judged)
-    for (const char* program : {"nestiq.exe", "nestiq-cli.exe"}) {
-      const std::string where = (card.card.empty() ? std::string() : card.card + ", ") + program + ": ";
-      if (keep(in, winfw::judgeCard(reading, card, {true, 6, 9999, program}), where)) inCard = card.card;
-      keep(out, winfw::judgeCard(reading, card, {false, 17, 9999, program}), where);
+  std::optional<winfw::Judgement> in, out;
+  for (ProgramFirewall& p : programs) {
+    const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+    std::optional<winfw::Judgement> programIn, programOut;
+    for (const winfw::CardNetwork& card : judged) {
+      const std::string where = (card.card.empty() ? std::string() : card.card + ", ") + name + ": ";
+      if (keep(programIn, winfw::judgeCard(reading, card, {true, 6, 9999, p.path}), where)) p.inboundCard = card.card;
+      keep(programOut, winfw::judgeCard(reading, card, {false, 17, 9999, p.path}), where);
     }
-  f.inbound = in->judgement;
-  f.outbound = out->judgement;
-  f.inboundBlockRule = in->blockRule;
-  f.inboundAllBlocked = in->blockAll;
-  if (in->judgement.answer == FirewallAnswer::Blocked && in->profile == winfw::PUBLIC) f.inboundPublicCard = inCard;
-  f.outboundBlockRule = out->blockRule;
+    p.inboundDecision = *programIn;
+    p.outboundDecision = *programOut;
+    p.inbound = programIn->judgement;
+    p.outbound = programOut->judgement;
+    keep(in, *programIn, "");
+    keep(out, *programOut, "");
+  }
+  if (in) f.inbound = in->judgement;
+  if (out) f.outbound = out->judgement;
   return f;
 }
 
 std::vector<std::string> doctorProblems(const DoctorFindings& d) {
   std::vector<std::string> problems;
-  if (d.firewall.inbound.answer == FirewallAnswer::Blocked)
+  // Windows: each program blocked is its own problem, with its own fix.
+  for (const ProgramFirewall& p : d.programs) {
+    const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+    if (p.inbound.answer == FirewallAnswer::Blocked)
+      problems.push_back("The firewall blocks the box's answer to " + name + " (" + p.role +
+                         ", inbound TCP 9999): " + p.inbound.why + ". Fix: " + windowsInboundFix(p));
+    if (p.outbound.answer == FirewallAnswer::Blocked)
+      problems.push_back("The firewall blocks the broadcast of " + name + " (" + p.role +
+                         ", outbound UDP 9999): " + p.outbound.why + ". Fix: " + netshFix(p, false));
+  }
+  if (d.programs.empty() && d.firewall.inbound.answer == FirewallAnswer::Blocked)
     problems.push_back("The firewall blocks the box's answer (inbound TCP 9999): " + d.firewall.inbound.why +
                        ". Fix: " + inboundFix(d.firewall));
-  if (d.firewall.outbound.answer == FirewallAnswer::Blocked)
+  if (d.programs.empty() && d.firewall.outbound.answer == FirewallAnswer::Blocked)
     problems.push_back("The firewall blocks the broadcast (outbound UDP 9999): " + d.firewall.outbound.why +
                        ". Fix: " + outboundFix(d.firewall));
   if (d.port.known && !d.port.free) {
     if (d.port.pid)
       problems.push_back("TCP port 9999 is held by " + (d.port.name.empty() ? std::string("a process") : d.port.name) +
-                         " (pid " + std::to_string(*d.port.pid) + "): close that program, or: kill " +
-                         std::to_string(*d.port.pid));
+                         " (pid " + std::to_string(*d.port.pid) + "): close that program, or: " +
+                         (d.windows ? "taskkill /PID " : "kill ") + std::to_string(*d.port.pid));
     else
       problems.push_back("TCP port 9999 is held by " + d.port.unseen);
   }
+  if (d.port.known && d.port.free && d.port.reserved)
+    problems.push_back(
+        "TCP port 9999 is kept by Windows for itself (a port range set aside for Hyper-V, WSL2 or Docker): no "
+        "program can listen on it, whatever holds it. netsh int ipv4 show excludedportrange protocol=tcp lists the "
+        "ranges. Fix, as administrator: net stop winnat && netsh int ipv4 add excludedportrange protocol=tcp "
+        "startport=9999 numberofports=1 && net start winnat");
   if (d.cardsListed) {
     bool anyBroadcast = false;
     for (const DoctorCard& c : d.cards) anyBroadcast = anyBroadcast || c.broadcast;
@@ -238,8 +302,11 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
           down += (down.empty() ? "" : ", ") + c.name;
       problems.push_back(down.empty()
                              ? std::string("No card can carry the broadcast: connect this PC to the box's network")
-                             : "No card can carry the broadcast: bring one up, e.g. sudo ip link set " +
-                                   down.substr(0, down.find(',')) + " up (down: " + down + ")");
+                             : "No card can carry the broadcast: bring one up, e.g. " +
+                                   (d.windows ? "as administrator: netsh interface set interface name=\"" +
+                                                    down.substr(0, down.find(',')) + "\" admin=enabled"
+                                              : "sudo ip link set " + down.substr(0, down.find(',')) + " up") +
+                                   " (down: " + down + ")");
     }
     for (const DoctorCard& c : d.cards) {
       if (c.broadcast && !c.carrier)
@@ -278,9 +345,9 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
   }
   JsonObject port;
   if (d.port.known)
-    port.add("free", d.port.free);
+    port.add("free", d.port.free).add("reserved", d.port.reserved);
   else
-    port.addNull("free");
+    port.addNull("free").addNull("reserved");
   if (d.port.known && !d.port.free) {
     JsonObject holder;
     if (d.port.pid)
@@ -302,6 +369,20 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
       .add("why", "inbound TCP 9999: " + d.firewall.inbound.why + "; outbound UDP 9999: " + d.firewall.outbound.why)
       .add("inbound_why", d.firewall.inbound.why)
       .add("outbound_why", d.firewall.outbound.why);
+  if (!d.programs.empty()) {
+    std::string programs = "[";
+    for (const ProgramFirewall& p : d.programs) {
+      JsonObject o;
+      o.add("path", p.path)
+          .add("role", p.role)
+          .add("inbound_tcp_9999", firewallAnswerName(p.inbound.answer))
+          .add("outbound_udp_9999", firewallAnswerName(p.outbound.answer))
+          .add("inbound_why", p.inbound.why)
+          .add("outbound_why", p.outbound.why);
+      programs += (programs.size() > 1 ? "," : "") + o.text();
+    }
+    fw.addRaw("programs", programs + "]");
+  }
   out.addRaw("firewall", fw.text());
   std::string list = "[";
   for (const std::string& p : problems) list += (list.size() > 1 ? "," : "") + jsonString(p);
@@ -312,6 +393,10 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
 std::string doctorSummary(const DoctorFindings& d) {
   std::string text = firewallLine("inbound TCP 9999 (the box's answer)", d.firewall.inbound);
   text += firewallLine("outbound UDP 9999 (the broadcast)", d.firewall.outbound);
+  // Windows judges each program on its own: say which one is which.
+  for (const ProgramFirewall& p : d.programs)
+    text += "  " + p.path + " (" + p.role + "): inbound " + firewallAnswerName(p.inbound.answer) + ", outbound " +
+            firewallAnswerName(p.outbound.answer) + "\n";
   if (!d.cardsListed) return text + "Cards: cannot be listed\n";
   text += "Cards:\n";
   for (const DoctorCard& c : d.cards) {
@@ -331,6 +416,8 @@ std::string doctorText(const DoctorFindings& d, const std::vector<std::string>& 
   std::string text = doctorSummary(d);
   if (!d.port.known)
     text += "TCP port 9999: cannot be told on this system\n";
+  else if (d.port.free && d.port.reserved)
+    text += "TCP port 9999: kept by the system, no program may listen on it\n";
   else if (d.port.free)
     text += "TCP port 9999: free\n";
   else

@@ -27,6 +27,7 @@ struct DoctorCard {
 struct DoctorPort {
   bool known = false;  // the socket tables could be read
   bool free = true;
+  bool reserved = false;  // free, yet kept by the system for itself (Windows' excluded port ranges)
   std::optional<int> pid;
   std::string name;
   // When held by a process not seen: who it may be and how to name it.
@@ -46,13 +47,25 @@ struct DoctorFirewall {
   // both), so that the fix names it only where it works.
   bool ufwProfile = false;        // ufw's application profile "nestiq"
   bool firewalldService = false;  // firewalld's service "nestiq"
-  // Windows: the block rule that decided, to be turned off ("" when none).
-  std::string inboundBlockRule, outboundBlockRule;
-  bool inboundAllBlocked = false;  // the profile blocks all incoming connections
-  std::string inboundPublicCard;   // Windows: the blocked card's network is set to Public
 };
 
+// Windows: one of the two programs that run the exchange, as its firewall
+// judges it. A rule for one does not let the other through.
+struct ProgramFirewall {
+  std::string path;  // the program's full path in this folder, as Windows matches rules
+  std::string role;  // "the dialog", "the command"
+  FirewallJudgement inbound, outbound;
+  winfw::Judgement inboundDecision, outboundDecision;  // the worst, with what decided it
+  std::string inboundCard;                             // the card of the worst inbound answer
+};
+
+// The programs of a Windows installation: nestiq.exe for the dialog and
+// nestiq-cli.exe for the command, in folder.
+std::vector<ProgramFirewall> exchangePrograms(const std::string& folder);
+
 struct DoctorFindings {
+  bool windows = false;                   // the commands that fix are Windows' own
+  std::vector<ProgramFirewall> programs;  // Windows: each program's own answers
   bool cardsListed = false;
   std::vector<DoctorCard> cards;
   DoctorPort port;
@@ -68,10 +81,11 @@ DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::v
 // The same over every rule set a packet meets (nftables, legacy iptables).
 DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings, const std::vector<DoctorCard>& cards);
 
-// The same from Windows Firewall, for each of the two programs that run the
-// exchange (nestiq.exe and nestiq-cli.exe): a rule for one does not let the
-// other through. cards: those the broadcast leaves by.
-DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards);
+// The same from Windows Firewall, for each program (filled in with its
+// answers) on each card the broadcast leaves by; the worst over both, named
+// with the program it is for.
+DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards,
+                                     std::vector<ProgramFirewall>& programs);
 
 // Each problem in plain English with the one command or setting that fixes it.
 std::vector<std::string> doctorProblems(const DoctorFindings& findings);

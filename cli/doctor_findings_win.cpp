@@ -1,14 +1,32 @@
 // The cards from the exchange's own card listing, the holder of TCP 9999
 // from IP Helper, and Windows Firewall's profiles and rules through COM.
+#include <windows.h>
+
 #include "cli/doctor.h"
 #include "platform/firewall/windows_firewall_reader.h"
 #include "platform/net/broadcast_sources.h"
 #include "platform/probe/port_holder.h"
+#include "platform/utf8_win.h"
 
 namespace cli {
 
+namespace {
+
+// The folder this program runs from: nestiq.exe sits beside it.
+std::string ownFolder() {
+  wchar_t path[32768];
+  const DWORD n = GetModuleFileNameW(nullptr, path, 32768);
+  if (n == 0 || n >= 32768) return {};
+  const std::string full = utf8FromWide(path, static_cast<int>(n));
+  return full.substr(0, full.find_last_of("\\/"));
+}
+
+}  // namespace
+
 DoctorFindings gatherDoctorFindings() {
   DoctorFindings d;
+  d.windows = true;
+  d.programs = exchangePrograms(ownFolder());
   std::vector<winfw::CardNetwork> networks;
   if (const auto cards = net::systemNetworkCards()) {
     d.cardsListed = true;
@@ -23,9 +41,10 @@ DoctorFindings gatherDoctorFindings() {
     d.port.free = holding->free;
     d.port.pid = holding->pid;
     d.port.name = holding->name;
+    d.port.reserved = holding->reserved;
     d.port.unseen = "a process the system does not name: netstat -ano -p tcp | findstr :9999 gives its pid";
   }
-  d.firewall = judgeExchangeFirewall(readWindowsFirewall(), networks);
+  d.firewall = judgeExchangeFirewall(readWindowsFirewall(), networks, d.programs);
   return d;
 }
 

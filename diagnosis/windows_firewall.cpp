@@ -197,7 +197,7 @@ Judgement judgeProfile(const Reading& reading, long profile, const Packet& packe
     // A rule whose action was not read may be a block rule.
     const bool mayBlock = !r.allow || (r.unread & UNREAD_ACTION);
     if (mayBlock && !(r.unread & UNREAD_ACTION) && t == Tri::Yes)
-      return {{A::Blocked, "block " + ruleText(r) + " (" + name + ")"}, r.name};
+      return {{A::Blocked, "block " + ruleText(r) + " (" + name + ")"}, r.name, false, 0, r.application};
     const Rule*& slot = mayBlock ? maybeBlock : (t == Tri::Yes ? allow : maybeAllow);
     if (!slot) slot = &r;
   }

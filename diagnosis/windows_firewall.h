@@ -88,9 +88,10 @@ struct Packet {
 
 struct Judgement {
   FirewallJudgement judgement;
-  std::string blockRule;  // the block rule that decided it, "" when none
-  bool blockAll = false;  // the profile blocks all incoming connections
-  long profile = 0;       // the profile of the card's network that decided, 0 when none did
+  std::string blockRule;              // the block rule that decided it, "" when none
+  bool blockAll = false;              // the profile blocks all incoming connections
+  long profile = 0;                   // the profile of the card's network that decided, 0 when none did
+  std::string blockRuleProgram = {};  // the program the block rule is for, "" when it is for any
 };
 
 // Whether port (a number) is among ports as a rule writes them; nullopt when

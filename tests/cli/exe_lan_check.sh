@@ -47,7 +47,9 @@ assert (fw["inbound_tcp_9999"], fw["outbound_udp_9999"]) == ("unknown", "unknown
 for why in (fw["inbound_why"], fw["outbound_why"]):
     assert why.startswith("veth-pc, nestiq"), why
     assert "not read" in why or "cannot be asked" in why or "not known" in why, why
-assert d["port"] == {"free": True, "holder": None}, d["port"]
+# Each program judged on its own full path, beside this nestiq-cli.exe.
+assert [p["path"].rsplit("\\", 1)[1] for p in fw["programs"]] == ["nestiq.exe", "nestiq-cli.exe"], fw.get("programs")
+assert d["port"] == {"free": True, "reserved": False, "holder": None}, d["port"]
 assert not any("firewall" in p for p in d["problems"]), d["problems"]
 # The port's holder: Wine gives no owning process id, so it stays unnamed.
 h = json.load(open(sys.argv[2]))
