@@ -53,8 +53,7 @@ bool keptBySystem(std::uint16_t port) {
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_port = htons(port);
-    kept = bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == SOCKET_ERROR &&
-           WSAGetLastError() == WSAEACCES;
+    kept = bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == SOCKET_ERROR && WSAGetLastError() == WSAEACCES;
     closesocket(s);
   }
   WSACleanup();
