@@ -73,7 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"returns", out, A::Blocked, "policy drop of chain ip t output"},
         Case{"unjudged", in, A::Unknown, "@allowed"}, Case{"unjudged", out, A::Unknown, "limit"},
         Case{"harmless", in, A::Open, "counter accept"}, Case{"nat_output", out, A::Unknown, "dnat"},
-        Case{"nat_output", in, A::Open, ""}));
+        Case{"nat_output", in, A::Open, ""},
+        // Ranges and comparisons at the packet's own port and protocol.
+        Case{"port_edges", in, A::Blocked, "tcp dport 9999-10005 drop"},
+        Case{"port_edges", out, A::Blocked, "udp dport != 10000-10005 drop"},
+        Case{"proto_range", in, A::Blocked, "meta l4proto 1-6 drop"},
+        Case{"proto_range", out, A::Blocked, "meta l4proto 17-33 drop"},
+        Case{"family_text", in, A::Blocked, "meta protocol ip meta nfproto ipv4 tcp dport 9999 drop"},
+        Case{"vmap_other_header", in, A::Open, "policy accept"},
+        Case{"vmap_other_header", out, A::Open, "policy accept"},
+        Case{"path_budget", in, A::Unknown, "too many rules that cannot be judged"},
+        Case{"many_logs", in, A::Blocked, "tcp dport 9999 drop"},
+        // Logs behind a limit, tracing, state, status, address types, reverse path.
+        Case{"quiet", in, A::Open, "fib daddr type local tcp dport 9999 ct state new accept"},
+        Case{"quiet", out, A::Open, "fib daddr type broadcast udp dport 9999 accept"}));
 
 TEST(RulesetReadingTest, NoRulesetIsOpenAndAFailureUnknown) {
   RulesetReading none;
@@ -107,6 +120,77 @@ TEST(RulesetJsonTest, KeepsWhatItCannotReadAsUnjudged) {
   const FirewallJudgement j = judgeFirewall(*ruleset, in);
   EXPECT_EQ(j.answer, FirewallAnswer::Unknown);
   EXPECT_NE(j.why.find("frobnicate"), std::string::npos) << j.why;
+}
+
+// Statements and values as nft's JSON may hold them, inside one input chain.
+TEST(RulesetJsonTest, ReadsStatementsAndValuesForWhatTheyAre) {
+  struct Case {
+    const char* name;
+    const char* expr;
+    FirewallAnswer answer;
+  } cases[] = {
+      // A negative number is no protocol: unjudged, not a huge one that never matches.
+      {"negative_number",
+       R"([{"match": {"op": "==", "left": {"meta": {"key": "l4proto"}}, "right": -250}}, {"drop": null}])",
+       FirewallAnswer::Unknown},
+      {"xt_target_reject", R"([{"xt": {"type": "target", "name": "REJECT"}}])", FirewallAnswer::Blocked},
+      {"xt_target_log_then_drop", R"([{"xt": {"type": "target", "name": "LOG"}}, {"drop": null}])",
+       FirewallAnswer::Blocked},
+      {"xt_target_unknown", R"([{"xt": {"type": "target", "name": "TPROXY"}}])", FirewallAnswer::Unknown},
+      {"xt_match_then_drop", R"([{"xt": {"type": "match", "name": "recent"}}, {"drop": null}])",
+       FirewallAnswer::Unknown},
+      {"nftrace_then_drop", R"([{"mangle": {"key": {"meta": {"key": "nftrace"}}, "value": 1}}, {"drop": null}])",
+       FirewallAnswer::Blocked},
+      {"limit_log_only", R"([{"limit": {"rate": 3, "per": "minute"}}, {"log": null}, {"counter": null}])",
+       FirewallAnswer::Open},
+      {"limit_then_drop", R"([{"limit": {"rate": 3, "per": "minute"}}, {"drop": null}])", FirewallAnswer::Unknown},
+      {"ct_status_dnat",
+       R"([{"match": {"op": "in", "left": {"ct": {"key": "status"}}, "right": "dnat"}}, {"drop": null}])",
+       FirewallAnswer::Open},
+      {"dnat_is_not_followed", R"([{"dnat": {"addr": "10.0.0.9"}}])", FirewallAnswer::Unknown},
+      {"fib_saddr_with_mark",
+       R"([{"match": {"op": "==", "left": {"fib": {"result": "oif", "flags": ["saddr", "mark", "iif"]}}, "right": false}}, {"drop": null}])",
+       FirewallAnswer::Unknown},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(R"({"nftables": [
+      {"chain": {"family": "inet", "table": "t", "name": "c", "type": "filter", "hook": "input", "prio": 0, "policy": "accept"}},
+      {"rule": {"family": "inet", "table": "t", "chain": "c", "handle": 2, "expr": )") +
+                             c.expr + "}}]}";
+    std::string error;
+    const auto ruleset = nft::parseRulesetJson(text, error);
+    ASSERT_TRUE(ruleset) << c.name << ": " << error;
+    const FirewallJudgement j = judgeFirewall(*ruleset, in);
+    EXPECT_STREQ(firewallAnswerName(j.answer), firewallAnswerName(c.answer)) << c.name << ": " << j.why;
+  }
+}
+
+// A verdict map with one entry sure to match and one that may: both are
+// followed, and here they disagree.
+TEST(JudgeModelTest, OneSureEntryAmongUnjudgedOnesIsNotTakenAlone) {
+  nft::Ruleset ruleset;
+  nft::Chain base{"inet", "t", "input", "input", "filter", 0, false, {}, ""};
+  nft::VerdictMap map;
+  map.key.selector = nft::Selector::DestPort;
+  map.key.header = "tcp";
+  nft::Value unjudged;  // a service name
+  unjudged.text = "nestiq";
+  nft::Value port;
+  port.kind = nft::Value::Kind::Number;
+  port.number = 9999;
+  map.entries = {{unjudged, {nft::Verdict::Kind::Accept, "", "accept"}},
+                 {port, {nft::Verdict::Kind::Drop, "", "drop"}}};
+  nft::Rule rule;
+  rule.expressions.push_back(map);
+  base.rules.push_back(rule);
+  ruleset.chains = {base};
+  EXPECT_EQ(judgeFirewall(ruleset, in).answer, FirewallAnswer::Unknown);
+  ruleset.chains[0].rules[0].expressions[0] = [&] {
+    nft::VerdictMap sure = map;
+    sure.entries.erase(sure.entries.begin());
+    return sure;
+  }();
+  EXPECT_EQ(judgeFirewall(ruleset, in).answer, FirewallAnswer::Blocked);
 }
 
 TEST(JudgeModelTest, AJumpLoopEndsUnknown) {
