@@ -38,6 +38,9 @@ install(FILES ${NESTIQ_LINUX_RES}/nestiq.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT nestiq)
 install(FILES ${PROJECT_SOURCE_DIR}/res/art/nestiq.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps COMPONENT nestiq)
+# At any size, for software centres (which list an application from 64 px).
+install(FILES ${PROJECT_SOURCE_DIR}/res/art/nestiq.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT nestiq)
 install(FILES ${CMAKE_BINARY_DIR}/man/nestiq.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT nestiq)
 
 install(TARGETS nestiq-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
@@ -75,7 +78,7 @@ set(NESTIQ_COMMON_DEPENDS "nestiq-common (= ${PROJECT_VERSION})")
 
 set(CPACK_DEBIAN_NESTIQ_PACKAGE_NAME nestiq)
 set(CPACK_DEBIAN_NESTIQ_PACKAGE_DEPENDS ${NESTIQ_COMMON_DEPENDS})
-set(CPACK_DEBIAN_NESTIQ_PACKAGE_RECOMMENDS "fonts-wine, xdg-utils")
+set(CPACK_DEBIAN_NESTIQ_PACKAGE_RECOMMENDS "fonts-wine, xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_NESTIQ_DESCRIPTION "Dialog that hands a network box its licence and IP settings
 Nestiq gives a box on the local network its licence number, IP address,
 mask, gateway and DNS server, and reports the box's verdict. French user

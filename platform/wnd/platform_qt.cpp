@@ -12,6 +12,7 @@
 #include "platform/wnd/app.h"
 #include "platform/wnd/dialog.h"
 #include "platform/wnd/platform.h"
+#include "platform/wnd/toolkit_texts_qt.h"
 #include "platform/wnd/ui_handover_qt.h"
 #include "platform/wnd/window_host_qt.h"
 #include "res/resources.h"
@@ -117,6 +118,7 @@ int runApplication(App& app, const char* argv0) {
   static int argc = 1;
   QApplication qt(argc, argv);
   if (QStyle* style = QStyleFactory::create("Windows")) QApplication::setStyle(style);
+  installFrenchToolkitTexts();
   setApplicationName(applicationNameFromPath(executablePath(argv0)));
   runInitInstance(app);
   return 0;

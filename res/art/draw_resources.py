@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: icon 128 (nestiq.ico), clip 129 (busy.avi)
-and bitmap 135 (about.bmp).
+and bitmap 135 (about.bmp); for the Linux desktop, the icon at 32 pixels
+(nestiq.png) and at any size (nestiq.svg), from the same drawing.
 
 Integer arithmetic only, so the bytes are the same on every machine and every
 run. The output is committed next to this file; run it again after a change:
@@ -184,6 +185,39 @@ def make_png():
             png_chunk(b"IEND", b""))
 
 
+def make_svg():
+    """The same box as a vector drawing, for software centres and any scale:
+    the faces with the 256-colour icon's shade, its outline and its lights."""
+    def hexa(rgb):
+        return "#%02x%02x%02x" % rgb
+
+    def points(poly):
+        return " ".join("%d,%d" % p for p in poly)
+
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+             'viewBox="0 0 32 32">', '<defs>']
+    for face in ("left", "right"):
+        top, bottom = face_colour(face, 10, True), face_colour(face, 29, True)
+        lines.append('<linearGradient id="%s" gradientUnits="userSpaceOnUse" '
+                     'x1="0" y1="10" x2="0" y2="29"><stop offset="0" '
+                     'stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+                     '</linearGradient>' % (face, hexa(top), hexa(bottom)))
+    lines.append('</defs>')
+    lines.append('<polygon points="%s" fill="%s"/>'
+                 % (points(BOX_TOP), hexa(face_colour("top", 0, True))))
+    lines.append('<polygon points="%s" fill="url(#left)"/>' % points(BOX_LEFT))
+    lines.append('<polygon points="%s" fill="url(#right)"/>' % points(BOX_RIGHT))
+    edges = " ".join("M%d,%dL%d,%d" % (a + b) for a, b in BOX_EDGES)
+    lines.append('<path d="%s" fill="none" stroke="%s" stroke-width="1" '
+                 'stroke-linejoin="round" stroke-linecap="round"/>'
+                 % (edges, hexa(OUTLINE)))
+    for x, y in BOX_LEDS:
+        lines.append('<circle cx="%d.5" cy="%d.5" r="0.9" fill="%s"/>'
+                     % (x, y, hexa(LED)))
+    lines.append('</svg>')
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
 # --- clip 129: eight dots turning, one frame a step ---------------------------
 
 CLIP_SIZE = 32
@@ -361,7 +395,7 @@ def main():
     args.out.mkdir(parents=True, exist_ok=True)
     for name, data in (("nestiq.ico", make_icon()), ("busy.avi", make_clip()),
                        ("about.bmp", make_about()),
-                       ("nestiq.png", make_png())):
+                       ("nestiq.png", make_png()), ("nestiq.svg", make_svg())):
         (args.out / name).write_bytes(data)
 
 

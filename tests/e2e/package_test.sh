@@ -25,12 +25,20 @@ if dpkg-deb -f "$out"/nestiq-cli_*.deb Depends | grep -Ei 'qt|libx|xcb|wayland|l
 fi
 dpkg-deb -c "$out"/nestiq-cli_*.deb | grep -q 'usr/share/bash-completion/completions/nestiq-cli'
 dpkg-deb -f "$out"/nestiq_*.deb Recommends | grep -q fonts-wine
+# Qt's own texts in French, as the rest of the dialog.
+dpkg-deb -f "$out"/nestiq_*.deb Recommends | grep -q qt6-translations-l10n
 dpkg-deb -c "$out"/nestiq_*.deb | grep -q 'usr/share/applications/nestiq.desktop'
+# Software centres list an application whose icon is 64 px or more, or scalable.
+dpkg-deb -c "$out"/nestiq_*.deb | grep -q 'usr/share/icons/hicolor/scalable/apps/nestiq.svg'
 if dpkg-deb -c "$out"/nestiq_*.deb | grep -q 'nestiq-box'; then
   echo "the simulator belongs to its own package"; exit 1
 fi
 dpkg -i "$out"/nestiq-common_*.deb "$out"/nestiq_*.deb "$out"/nestiq-cli_*.deb "$out"/nestiq-box_*.deb >/dev/null
-command -v desktop-file-validate >/dev/null && desktop-file-validate /usr/share/applications/nestiq.desktop
+# Not even a hint (two main categories were one).
+if command -v desktop-file-validate >/dev/null; then
+  said=$(desktop-file-validate /usr/share/applications/nestiq.desktop 2>&1) || { echo "$said"; exit 1; }
+  [ -z "$said" ] || { echo "desktop-file-validate: $said"; exit 1; }
+fi
 command -v appstreamcli >/dev/null && appstreamcli validate --no-net /usr/share/metainfo/nestiq.metainfo.xml >/dev/null
 for page in nestiq nestiq-cli nestiq-box; do man -w "$page" >/dev/null; done
 # The firewall profiles: ufw's INI-like profile and firewalld's service, each
