@@ -215,8 +215,8 @@ bool parseRule(const std::string& line, Rule& rule, std::string& chain, std::str
       } else if (harmlessTarget(target)) {
         rule.expressions.push_back(Statement{false, target});
       } else {
-        // A chain of the table, or else an extension target (DNAT,
-        // REDIRECT, TPROXY ...), told apart once the chains are known.
+        // A chain of the table; an extension target (DNAT, REDIRECT,
+        // TPROXY ...) is no chain, and the judge cannot follow it.
         const bool jump = o == "-j" || o == "--jump";
         rule.expressions.push_back(
             Verdict{jump ? Verdict::Kind::Jump : Verdict::Kind::Goto, target, (jump ? "-j " : "-g ") + target});
@@ -315,10 +315,6 @@ std::optional<nft::Ruleset> parseSave(std::string_view text, const std::string& 
       error = "a rule of table " + table + " names chain " + chainName + ", which is not listed";
       return std::nullopt;
     }
-    if (auto* v = rule.expressions.empty() ? nullptr : std::get_if<Verdict>(&rule.expressions.back());
-        v && (v->kind == Verdict::Kind::Jump || v->kind == Verdict::Kind::Goto) &&
-        !ruleset.find("ip", table, v->target))
-      rule.expressions.back() = Statement{true, v->text};  // not followed
     rule.handle = chain->rules.size() + 1;
     chain->rules.push_back(std::move(rule));
   }
