@@ -8,9 +8,9 @@
 #include "cli/json.h"
 #include "cli/text_output.h"
 #include "platform/shell/shell.h"
-#include "ui/desktop_shortcut.h"
-#include "ui/outcome_texts.h"
-#include "ui/status_table.h"
+#include "platform/shell/desktop_shortcut.h"
+#include "form/outcome_texts.h"
+#include "form/status_table.h"
 
 namespace cli {
 

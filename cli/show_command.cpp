@@ -8,7 +8,7 @@
 #include "cli/text_output.h"
 #include "platform/net/broadcast_sources.h"
 #include "settings/dotted_quad.h"
-#include "ui/dialog_logic.h"
+#include "form/prefill.h"
 
 namespace cli {
 

@@ -3,9 +3,9 @@
 #include "cli/exit_codes.h"
 #include "cli/json.h"
 #include "exchange/reply_classifier.h"
-#include "ui/outcome_texts.h"
-#include "ui/status_table.h"
-#include "ui/windows1252.h"
+#include "form/outcome_texts.h"
+#include "form/status_table.h"
+#include "form/windows1252.h"
 
 namespace cli {
 

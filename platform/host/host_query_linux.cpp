@@ -1,3 +1,4 @@
+#include "platform/host/system_host_query.h"
 #include "platform/host/host_query_linux.h"
 
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_query.h"
+#include "settings/host_query.h"
 
 // Room for a dotted quad and its terminator, as IP_ADDRESS_STRING.
 inline constexpr std::size_t HOST_TEXT_SIZE = 16;

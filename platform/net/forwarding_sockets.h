@@ -1,7 +1,7 @@
 #pragma once
 // Passes every call to a real SocketApi; derive to watch some of them
 // (nestiq-cli counts the broadcasts, tests watch the calls).
-#include "platform/net/socket_api.h"
+#include "exchange/socket_api.h"
 
 class ForwardingSockets : public net::SocketApi {
  public:

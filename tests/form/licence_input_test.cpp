@@ -8,9 +8,9 @@
 
 #include "res/resource_ids.h"
 #include "settings/box_settings.h"
-#include "ui/form_capture.h"
-#include "ui/launch_validation.h"
-#include "ui/windows1252.h"
+#include "form/form_capture.h"
+#include "form/launch_validation.h"
+#include "form/windows1252.h"
 
 namespace {
 

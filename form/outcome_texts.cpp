@@ -1,6 +1,6 @@
-#include "ui/outcome_texts.h"
+#include "form/outcome_texts.h"
 
-#include "ui/windows1252.h"
+#include "form/windows1252.h"
 
 std::string configuredSummary(const BoxSettingsRecord& s) {
   return "La Box " + windows1252ToUtf8(s.licence) + " a été configurée :\nIP : " + s.boxIp + "\nMasque : " + s.mask;

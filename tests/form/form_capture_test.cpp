@@ -1,10 +1,10 @@
-#include "ui/form_capture.h"
+#include "form/form_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ui/windows1252.h"
+#include "form/windows1252.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/desktop_shortcut.h"
+#include "platform/shell/desktop_shortcut.h"
 
 #include <string>
 
 #include "platform/shell/shell.h"
-#include "ui/outcome_texts.h"
+#include "form/outcome_texts.h"
 
 bool writeDesktopShortcut(const char* boxIp) {
   if (adminPageAddress(boxIp).empty()) return false;

@@ -1,4 +1,4 @@
-#include "ui/outcome_texts.h"
+#include "form/outcome_texts.h"
 
 #include <gtest/gtest.h>
 

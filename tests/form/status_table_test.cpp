@@ -1,4 +1,4 @@
-#include "ui/status_table.h"
+#include "form/status_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/launch_validation.h"
+#include "form/launch_validation.h"
 
 #include <gtest/gtest.h>
 

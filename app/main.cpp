@@ -1,6 +1,6 @@
 // The program's entry: the application object and the framework's start.
 #include "platform/wnd/app.h"
-#include "settings/nestiq_app.h"
+#include "app/nestiq_app.h"
 
 namespace {
 CNestiqApp theApp;

@@ -1,4 +1,4 @@
-#include "ui/form_capture.h"
+#include "form/form_capture.h"
 
 #include "settings/dotted_quad.h"
 

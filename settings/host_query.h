@@ -53,6 +53,3 @@ class HostQuery {
   // ERROR_NOT_ENOUGH_MEMORY), reported when obtainBuffer fails.
   virtual std::uint32_t outOfMemoryCode() const = 0;
 };
-
-// The platform's implementation, alive for the whole process.
-HostQuery& systemHostQuery();

@@ -1,4 +1,5 @@
-#include "settings/nestiq_app.h"
+#include "platform/host/system_host_query.h"
+#include "app/nestiq_app.h"
 
 #include "platform/wnd/platform.h"
 #include "settings/host_discovery.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The socket operations the exchange worker needs, shaped so that both
-// Winsock and POSIX sockets fit. Addresses and ports are in host order.
+// Winsock and POSIX sockets fit (platform/net implements them). Addresses
+// and ports are in host order.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -67,8 +68,5 @@ class SocketApi {
 
   virtual std::unique_ptr<Waker> createWaker() = 0;
 };
-
-// The platform's implementation (POSIX or Winsock).
-SocketApi& systemSockets();
 
 }  // namespace net

@@ -1,4 +1,4 @@
-#include "ui/launch_validation.h"
+#include "form/launch_validation.h"
 
 #include "res/resource_ids.h"
 #include "settings/dotted_quad.h"
