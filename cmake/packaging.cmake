@@ -104,6 +104,7 @@ set(CPACK_DEBIAN_COMMON_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_COMMON_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian-common/conffiles)
 set(CPACK_DEBIAN_COMMON_DESCRIPTION "Firewall profiles for Nestiq
 A ufw application profile and a firewalld service, both named nestiq,
-that let a box's answer in on TCP port 9999 for nestiq and nestiq-cli.")
+that let a box's answer in on TCP port 9999 for nestiq and nestiq-cli.
+The broadcast goes out on UDP port 9999, which both let out by default.")
 set(CPACK_PACKAGE_FILE_NAME nestiq)
 include(CPack)
