@@ -3,11 +3,11 @@
 # platform header. A link is checked when the project is configured; an
 # include on every build, so that adding one fails at once.
 
-set(NESTIQ_PLAIN_TARGETS nestiq_settings nestiq_form nestiq_exchange nestiq_ui_logic nestiq_diagnosis)
+set(NESTIQ_PLAIN_TARGETS nestiq_settings nestiq_form nestiq_exchange nestiq_ui_logic nestiq_diagnosis nestiq_cli_logic)
 # Libraries only platform code may link: the toolkit, the system's, and our
 # platform implementations.
 set(NESTIQ_PLATFORM_LIBRARY_PATTERN
-    "^(Qt6::|Qt::|nestiq_(host|net|wnd|wnd_qt_widgets|shell|firewall|probe)$|ws2_32|iphlpapi|user32|gdi32|comctl32|shell32|ole32|oleacc|advapi32)")
+    "^(Qt6::|Qt::|nestiq_(host|net|wnd|wnd_qt_widgets|shell|firewall|probe|findings|cli_io)$|ws2_32|iphlpapi|user32|gdi32|comctl32|shell32|ole32|oleacc|advapi32)")
 
 function(nestiq_check_plain_links)
   foreach(target IN LISTS NESTIQ_PLAIN_TARGETS)

@@ -3,7 +3,7 @@
 // what blocks, as an administrator types them.
 #include <gtest/gtest.h>
 
-#include "cli/doctor.h"
+#include "diagnosis/doctor_report.h"
 
 namespace {
 
@@ -30,17 +30,17 @@ Rule rule(const char* name, const char* application, const char* ports, bool all
 }
 
 // nestiq.exe and nestiq-cli.exe installed in C:\Nestiq.
-cli::DoctorFindings judged(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards) {
-  cli::DoctorFindings d;
+diagnosis::DoctorFindings judged(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards) {
+  diagnosis::DoctorFindings d;
   d.windows = true;
-  d.programs = cli::exchangePrograms("C:\\Nestiq");
-  d.firewall = cli::judgeExchangeFirewall(reading, cards, d.programs);
+  d.programs = diagnosis::exchangePrograms("C:\\Nestiq");
+  d.firewall = diagnosis::judgeExchangeFirewall(reading, cards, d.programs);
   return d;
 }
 
-std::string problemsText(const cli::DoctorFindings& d) {
+std::string problemsText(const diagnosis::DoctorFindings& d) {
   std::string all;
-  for (const std::string& p : cli::doctorProblems(d)) all += p + "\n";
+  for (const std::string& p : diagnosis::doctorProblems(d)) all += p + "\n";
   return all;
 }
 
@@ -58,7 +58,7 @@ class DoctorWindowsTest : public testing::TestWithParam<Case> {};
 
 TEST_P(DoctorWindowsTest, JudgesBothProgramsOnEveryCard) {
   const Case& c = GetParam();
-  const cli::DoctorFindings d = judged(windowsDefaults(c.rules), {{"Ethernet", "{A}"}, {"Wi-Fi", "{b}"}});
+  const diagnosis::DoctorFindings d = judged(windowsDefaults(c.rules), {{"Ethernet", "{A}"}, {"Wi-Fi", "{b}"}});
   EXPECT_STREQ(firewallAnswerName(d.firewall.inbound.answer), firewallAnswerName(c.inbound)) << d.firewall.inbound.why;
   EXPECT_NE(d.firewall.inbound.why.find(c.why), std::string::npos) << d.firewall.inbound.why;
   EXPECT_EQ(d.firewall.outbound.answer, FirewallAnswer::Open) << d.firewall.outbound.why;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DoctorWindows, ProfileBlockingAllIncomingIsUntickedNotRuledAround) {
   winfw::Reading reading = windowsDefaults({rule("Nestiq port", "", "9999")});
   reading.publicProfile.blockAllInbound = true;
-  const cli::DoctorFindings d = judged(reading, {{"Ethernet", "{A}"}, {"Wi-Fi", "{B}"}});
+  const diagnosis::DoctorFindings d = judged(reading, {{"Ethernet", "{A}"}, {"Wi-Fi", "{B}"}});
   EXPECT_NE(d.firewall.inbound.why.find("Wi-Fi, nestiq.exe: Public network: the Public profile blocks all"),
             std::string::npos)
       << d.firewall.inbound.why;
@@ -133,7 +133,7 @@ TEST(DoctorWindows, ABlockedPublicNetworkIsOfferedTheCategoryAsWellAsTheRule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const cli::DoctorFindings d = judged(windowsDefaults({}), c.cards);
+    const diagnosis::DoctorFindings d = judged(windowsDefaults({}), c.cards);
     ASSERT_EQ(d.firewall.inbound.answer, FirewallAnswer::Blocked) << d.firewall.inbound.why;
     const std::string problems = problemsText(d);
     EXPECT_NE(problems.find("netsh advfirewall firewall add rule"), std::string::npos) << problems;
@@ -144,7 +144,7 @@ TEST(DoctorWindows, ABlockedPublicNetworkIsOfferedTheCategoryAsWellAsTheRule) {
 TEST(DoctorWindows, FirewallNotAskedIsUnknownNotAProblem) {
   winfw::Reading reading;
   reading.failure = "Windows Firewall cannot be asked: its COM interface failed (0x80040154)";
-  const cli::DoctorFindings d = judged(reading, {});
+  const diagnosis::DoctorFindings d = judged(reading, {});
   EXPECT_EQ(d.firewall.inbound.answer, FirewallAnswer::Unknown);
   EXPECT_EQ(d.firewall.outbound.answer, FirewallAnswer::Unknown);
   EXPECT_NE(d.firewall.inbound.why.find("0x80040154"), std::string::npos) << d.firewall.inbound.why;
@@ -152,7 +152,7 @@ TEST(DoctorWindows, FirewallNotAskedIsUnknownNotAProblem) {
 }
 
 TEST(DoctorWindows, ThePortAndTheCardsAreFixedWithWindowsOwnCommands) {
-  cli::DoctorFindings d = judged(windowsDefaults({rule("Nestiq port", "", "9999")}), {});
+  diagnosis::DoctorFindings d = judged(windowsDefaults({rule("Nestiq port", "", "9999")}), {});
   d.cardsListed = true;
   d.cards = {{"Ethernet", std::nullopt, 0, CardKind::Ethernet, false, false, false, false, false}};
   d.port.known = true;
@@ -173,19 +173,20 @@ TEST(DoctorWindows, ThePortAndTheCardsAreFixedWithWindowsOwnCommands) {
   problems = problemsText(d);
   EXPECT_NE(problems.find("TCP port 9999 is kept by Windows for itself"), std::string::npos) << problems;
   EXPECT_NE(problems.find("netsh int ipv4 show excludedportrange protocol=tcp"), std::string::npos) << problems;
-  EXPECT_NE(cli::doctorText(d, cli::doctorProblems(d)).find("TCP port 9999: kept by the system"), std::string::npos);
+  EXPECT_NE(diagnosis::doctorText(d, diagnosis::doctorProblems(d)).find("TCP port 9999: kept by the system"),
+            std::string::npos);
 }
 
 TEST(DoctorWindows, EachProgramIsToldApartInTheReport) {
-  const cli::DoctorFindings d =
+  const diagnosis::DoctorFindings d =
       judged(windowsDefaults({rule("Nestiq", "C:\\Nestiq\\nestiq.exe", "")}), {{"Ethernet", "{A}"}});
-  const std::string text = cli::doctorText(d, cli::doctorProblems(d));
+  const std::string text = diagnosis::doctorText(d, diagnosis::doctorProblems(d));
   EXPECT_NE(text.find("  C:\\Nestiq\\nestiq.exe (the dialog): inbound open, outbound open\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("  C:\\Nestiq\\nestiq-cli.exe (the command): inbound blocked, outbound open\n"),
             std::string::npos)
       << text;
-  const std::string json = cli::doctorJson(d, cli::doctorProblems(d));
+  const std::string json = diagnosis::doctorJson(d, diagnosis::doctorProblems(d));
   EXPECT_NE(json.find("\"role\":\"the command\",\"inbound_tcp_9999\":\"blocked\""), std::string::npos) << json;
 }
 

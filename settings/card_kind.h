@@ -1,7 +1,7 @@
 #pragma once
 // What kind of network card an interface is, from what the kernel says of
 // it. Plain code: the caller reads the kernel.
-#include "platform/host/adapter_list.h"
+#include "settings/adapter_list.h"
 
 enum class CardKind { Ethernet, Wifi, Bridge, Virtual, Tunnel, Loopback, Other };
 

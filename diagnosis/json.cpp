@@ -1,8 +1,8 @@
-#include "cli/json.h"
+#include "diagnosis/json.h"
 
 #include <cstdio>
 
-namespace cli {
+namespace diagnosis {
 
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
@@ -84,4 +84,4 @@ JsonObject& JsonObject::addRaw(std::string_view name, std::string_view json) {
   return *this;
 }
 
-}  // namespace cli
+}  // namespace diagnosis

@@ -8,9 +8,9 @@
 
 #include "diagnosis/firewall_judge.h"
 #include "diagnosis/windows_firewall.h"
-#include "platform/host/card_kind.h"
+#include "settings/card_kind.h"
 
-namespace cli {
+namespace diagnosis {
 
 struct DoctorCard {
   std::string name;
@@ -103,7 +103,4 @@ inline constexpr int DOCTOR_PROBLEM = 1;
 inline constexpr int DOCTOR_UNJUDGED = 2;
 int doctorExitStatus(const DoctorFindings& findings, const std::vector<std::string>& problems);
 
-// What this PC shows now (platform code).
-DoctorFindings gatherDoctorFindings();
-
-}  // namespace cli
+}  // namespace diagnosis

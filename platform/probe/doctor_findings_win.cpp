@@ -2,13 +2,11 @@
 // from IP Helper, and Windows Firewall's profiles and rules through COM.
 #include <windows.h>
 
-#include "cli/doctor.h"
+#include "platform/probe/doctor_findings.h"
 #include "platform/firewall/windows_firewall_reader.h"
 #include "platform/net/broadcast_sources.h"
 #include "platform/probe/port_holder.h"
 #include "platform/utf8_win.h"
-
-namespace cli {
 
 namespace {
 
@@ -23,10 +21,10 @@ std::string ownFolder() {
 
 }  // namespace
 
-DoctorFindings gatherDoctorFindings() {
-  DoctorFindings d;
+diagnosis::DoctorFindings gatherDoctorFindings() {
+  diagnosis::DoctorFindings d;
   d.windows = true;
-  d.programs = exchangePrograms(ownFolder());
+  d.programs = diagnosis::exchangePrograms(ownFolder());
   std::vector<winfw::CardNetwork> networks;
   if (const auto cards = net::systemNetworkCards()) {
     d.cardsListed = true;
@@ -44,8 +42,6 @@ DoctorFindings gatherDoctorFindings() {
     d.port.reserved = holding->reserved;
     d.port.unseen = "a process the system does not name: netstat -ano -p tcp | findstr :9999 gives its pid";
   }
-  d.firewall = judgeExchangeFirewall(readWindowsFirewall(), networks, d.programs);
+  d.firewall = diagnosis::judgeExchangeFirewall(readWindowsFirewall(), networks, d.programs);
   return d;
 }
-
-}  // namespace cli

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_config_parse.h"
-#include "platform/host/host_records.h"
+#include "settings/host_config_parse.h"
+#include "settings/host_records.h"
 
 struct InterfaceInfo {
   unsigned index = 0;

@@ -1,15 +1,13 @@
 // The cards, port 9999 and the firewall's rules (nftables, iptables) as Linux shows them.
 #include <unistd.h>
 
-#include "cli/doctor.h"
+#include "platform/probe/doctor_findings.h"
 #include "platform/firewall/nft_ruleset.h"
 #include "platform/host/card_list_linux.h"
 #include "platform/probe/port_holder.h"
 
-namespace cli {
-
-DoctorFindings gatherDoctorFindings() {
-  DoctorFindings d;
+diagnosis::DoctorFindings gatherDoctorFindings() {
+  diagnosis::DoctorFindings d;
   std::vector<CardDescription> cards;
   d.cardsListed = describeCards(cards) == 0;
   for (const CardDescription& c : cards)
@@ -20,12 +18,10 @@ DoctorFindings gatherDoctorFindings() {
     d.port.pid = holding->pid;
     d.port.name = holding->name;
   }
-  d.firewall = judgeExchangeFirewall(readFirewall(), d.cards);
+  d.firewall = diagnosis::judgeExchangeFirewall(readFirewall(), d.cards);
   // Where the packages put them; ufw reads its profiles from /etc only.
   d.firewall.ufwProfile = ::access("/etc/ufw/applications.d/nestiq", R_OK) == 0;
   d.firewall.firewalldService = ::access("/usr/lib/firewalld/services/nestiq.xml", R_OK) == 0 ||
                                 ::access("/etc/firewalld/services/nestiq.xml", R_OK) == 0;
   return d;
 }
-
-}  // namespace cli

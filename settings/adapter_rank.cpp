@@ -1,4 +1,4 @@
-#include "platform/host/adapter_rank.h"
+#include "settings/adapter_rank.h"
 
 #include <algorithm>
 #include <tuple>

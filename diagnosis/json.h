@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace diagnosis {
 
 // A JSON string literal; control characters escaped, other bytes as they are (UTF-8).
 std::string jsonString(std::string_view text);
@@ -25,4 +25,4 @@ class JsonObject {
   std::string text_ = "{";
 };
 
-}  // namespace cli
+}  // namespace diagnosis

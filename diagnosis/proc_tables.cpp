@@ -1,4 +1,4 @@
-#include "platform/probe/proc_tables.h"
+#include "diagnosis/proc_tables.h"
 
 #include <charconv>
 #include <sstream>

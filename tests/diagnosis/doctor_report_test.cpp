@@ -3,17 +3,17 @@
 // status, and an unknown answer never read as a clean bill.
 #include <gtest/gtest.h>
 
-#include "cli/doctor.h"
+#include "diagnosis/doctor_report.h"
 #include "tests/diagnosis/captured_firewalls.h"
 
 namespace {
 
-cli::DoctorFindings findingsOf(const std::string& name, bool packaged) {
-  cli::DoctorFindings d;
+diagnosis::DoctorFindings findingsOf(const std::string& name, bool packaged) {
+  diagnosis::DoctorFindings d;
   d.cards = {{captured::card(name), 0x0a4d0001u, 24, CardKind::Ethernet, true, true, true, true, true}};
   d.cardsListed = true;
   d.port.known = true;
-  d.firewall = cli::judgeExchangeFirewall(captured::readings(name), d.cards);
+  d.firewall = diagnosis::judgeExchangeFirewall(captured::readings(name), d.cards);
   d.firewall.ufwProfile = d.firewall.firewalldService = packaged;
   return d;
 }
@@ -36,10 +36,10 @@ class DoctorFix : public testing::TestWithParam<FixCase> {};
 
 TEST_P(DoctorFix, NamesTheCommandThatWorksThere) {
   const FixCase& c = GetParam();
-  const cli::DoctorFindings d = findingsOf(c.captured, c.packaged);
-  const std::vector<std::string> problems = cli::doctorProblems(d);
+  const diagnosis::DoctorFindings d = findingsOf(c.captured, c.packaged);
+  const std::vector<std::string> problems = diagnosis::doctorProblems(d);
   EXPECT_EQ(inboundFix(problems), c.fix) << d.firewall.inbound.why;
-  EXPECT_EQ(cli::doctorExitStatus(d, problems), *c.fix ? 1 : 0) << d.firewall.inbound.why;
+  EXPECT_EQ(diagnosis::doctorExitStatus(d, problems), *c.fix ? 1 : 0) << d.firewall.inbound.why;
   // Where the capture tried doctor's fix, it is the one printed now.
   const std::string tried = captured::file(c.captured, "fix");
   if (c.packaged && !tried.empty()) {
@@ -81,25 +81,25 @@ TEST(DoctorUnjudged, IsSaidWithItsReasonNeverAsNoProblem) {
     int exit;
   } cases[] = {
       {"both_open", FirewallAnswer::Open, FirewallAnswer::Open, false, 0},
-      {"inbound_unknown", FirewallAnswer::Unknown, FirewallAnswer::Open, false, cli::DOCTOR_UNJUDGED},
-      {"outbound_unknown", FirewallAnswer::Open, FirewallAnswer::Unknown, false, cli::DOCTOR_UNJUDGED},
-      {"unknown_and_a_problem", FirewallAnswer::Unknown, FirewallAnswer::Open, true, cli::DOCTOR_PROBLEM},
-      {"blocked_and_unknown", FirewallAnswer::Blocked, FirewallAnswer::Unknown, false, cli::DOCTOR_PROBLEM},
+      {"inbound_unknown", FirewallAnswer::Unknown, FirewallAnswer::Open, false, diagnosis::DOCTOR_UNJUDGED},
+      {"outbound_unknown", FirewallAnswer::Open, FirewallAnswer::Unknown, false, diagnosis::DOCTOR_UNJUDGED},
+      {"unknown_and_a_problem", FirewallAnswer::Unknown, FirewallAnswer::Open, true, diagnosis::DOCTOR_PROBLEM},
+      {"blocked_and_unknown", FirewallAnswer::Blocked, FirewallAnswer::Unknown, false, diagnosis::DOCTOR_PROBLEM},
   };
   for (const Case& c : cases) {
-    cli::DoctorFindings d;
+    diagnosis::DoctorFindings d;
     d.port.known = true;
     d.port.free = !c.portHeld;
     d.firewall.inbound = {c.inbound, "rule \"ip saddr 10.0.0.0/8 drop\""};
     d.firewall.outbound = {c.outbound, "rule \"meta mark 7 drop\""};
-    const std::vector<std::string> problems = cli::doctorProblems(d);
-    const std::string text = cli::doctorText(d, problems);
-    EXPECT_EQ(cli::doctorExitStatus(d, problems), c.exit) << c.name;
+    const std::vector<std::string> problems = diagnosis::doctorProblems(d);
+    const std::string text = diagnosis::doctorText(d, problems);
+    EXPECT_EQ(diagnosis::doctorExitStatus(d, problems), c.exit) << c.name;
     const bool unknown = c.inbound == FirewallAnswer::Unknown || c.outbound == FirewallAnswer::Unknown;
     EXPECT_EQ(text.find("No problem found") != std::string::npos, c.exit == 0) << c.name << "\n" << text;
     EXPECT_EQ(text.find("Not judged: ") != std::string::npos, unknown) << c.name << "\n" << text;
     // The time-out's report says it too, with the rule.
-    const std::string summary = cli::doctorSummary(d);
+    const std::string summary = diagnosis::doctorSummary(d);
     if (c.inbound == FirewallAnswer::Unknown) {
       EXPECT_NE(summary.find("could not tell whether it gets through (rule \"ip saddr 10.0.0.0/8 drop\")"),
                 std::string::npos)

@@ -1,9 +1,9 @@
-#include "cli/doctor.h"
+#include "diagnosis/doctor_report.h"
 
-#include "cli/json.h"
+#include "diagnosis/json.h"
 #include "settings/dotted_quad.h"
 
-namespace cli {
+namespace diagnosis {
 
 namespace {
 
@@ -447,4 +447,4 @@ int doctorExitStatus(const DoctorFindings& d, const std::vector<std::string>& pr
   return 0;
 }
 
-}  // namespace cli
+}  // namespace diagnosis
