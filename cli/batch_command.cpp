@@ -9,7 +9,7 @@
 #include "cli/csv.h"
 #include "cli/exit_codes.h"
 #include "cli/files.h"
-#include "cli/json.h"
+#include "diagnosis/json.h"
 #include "cli/verdict.h"
 #include "cli/text_output.h"
 

@@ -1,6 +1,6 @@
 #include "cli/box_form.h"
 
-#include "ui/windows1252.h"
+#include "form/windows1252.h"
 
 namespace cli {
 

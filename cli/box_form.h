@@ -5,9 +5,9 @@
 #include <string>
 #include <variant>
 
-#include "ui/dialog_logic.h"
-#include "ui/form_capture.h"
-#include "ui/launch_validation.h"
+#include "form/prefill.h"
+#include "form/form_capture.h"
+#include "form/launch_validation.h"
 
 namespace cli {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/net/broadcast_sources.h"
-#include "platform/net/forwarding_sockets.h"
+#include "settings/network_card.h"
+#include "exchange/forwarding_sockets.h"
 
 namespace cli {
 

@@ -1,9 +1,11 @@
+#include "platform/net/broadcast_sources.h"
 #include "cli/checked_exchange.h"
 
 #include "cli/card_sockets.h"
-#include "cli/doctor.h"
+#include "diagnosis/doctor_report.h"
+#include "platform/probe/doctor_findings.h"
 #include "cli/exit_codes.h"
-#include "cli/json.h"
+#include "diagnosis/json.h"
 #include "settings/dotted_quad.h"
 
 namespace cli {
@@ -53,12 +55,12 @@ Verdict addressInUseVerdict(const AddressHolder& holder) {
 std::string checkedJsonMembers(const CheckedOutcome& checked) {
   std::string used = "[";
   for (const auto& [card, count] : checked.datagramsPerCard)
-    if (count > 0) used += (used.size() > 1 ? "," : "") + jsonString(card);
+    if (count > 0) used += (used.size() > 1 ? "," : "") + diagnosis::jsonString(card);
   std::string text = "\"cards_used\":" + used +
                      "],\"address_check_finished\":" + (checked.addressCheckFinished ? "true" : "false") +
                      ",\"address_in_use\":";
   if (!checked.addressInUse) return text + "null";
-  JsonObject holder;
+  diagnosis::JsonObject holder;
   holder.add("mac", checked.addressInUse->mac).add("card", checked.addressInUse->card);
   return text + holder.text();
 }
@@ -70,9 +72,9 @@ std::string timeOutReport(const CheckedOutcome& checked) {
   if (text.back() == ',') text.pop_back();
   text += "\nConnections to TCP 9999: " + std::to_string(checked.accepted) +
           (checked.accepted == 0 ? " (nothing reached this PC's port 9999)\n" : "\n");
-  const DoctorFindings findings = gatherDoctorFindings();
-  text += doctorSummary(findings);
-  for (const std::string& problem : doctorProblems(findings)) text += "Problem: " + problem + "\n";
+  const diagnosis::DoctorFindings findings = ::gatherDoctorFindings();
+  text += diagnosis::doctorSummary(findings);
+  for (const std::string& problem : diagnosis::doctorProblems(findings)) text += "Problem: " + problem + "\n";
   return text;
 }
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "exchange/exchange_dialog.h"
-#include "platform/net/forwarding_sockets.h"
+#include "exchange/forwarding_sockets.h"
 
 namespace cli {
 

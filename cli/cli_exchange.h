@@ -10,9 +10,9 @@
 
 #include "exchange/exchange_status.h"
 #include "exchange/exchange_worker.h"
-#include "platform/net/socket_api.h"
+#include "exchange/socket_api.h"
 #include "settings/box_settings.h"
-#include "ui/exchange_timer.h"
+#include "exchange/exchange_timeout.h"
 
 namespace cli {
 

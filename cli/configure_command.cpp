@@ -5,12 +5,12 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/verdict.h"
-#include "cli/json.h"
+#include "diagnosis/json.h"
 #include "cli/text_output.h"
 #include "platform/shell/shell.h"
-#include "ui/desktop_shortcut.h"
-#include "ui/outcome_texts.h"
-#include "ui/status_table.h"
+#include "platform/shell/desktop_shortcut.h"
+#include "form/outcome_texts.h"
+#include "form/status_table.h"
 
 namespace cli {
 
@@ -55,7 +55,7 @@ int runConfigure(const CliArgs& args, Context& context) {
     }
     if (args.open) {
       shellOpen(adminPageAddress(BoxSettings.boxIp).c_str(), nullptr, nullptr);
-      extra += ",\"opened\":" + jsonString(adminPageAddress(BoxSettings.boxIp));
+      extra += ",\"opened\":" + diagnosis::jsonString(adminPageAddress(BoxSettings.boxIp));
     }
   }
   if (args.json) {

@@ -3,20 +3,21 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/doctor.h"
+#include "diagnosis/doctor_report.h"
+#include "platform/probe/doctor_findings.h"
 #include "cli/text_output.h"
 
 namespace cli {
 
 int runDoctor(const CliArgs& args) {
-  const DoctorFindings findings = gatherDoctorFindings();
-  const std::vector<std::string> problems = doctorProblems(findings);
+  const diagnosis::DoctorFindings findings = ::gatherDoctorFindings();
+  const std::vector<std::string> problems = diagnosis::doctorProblems(findings);
   if (args.json)
-    print(stdout, "%s\n", doctorJson(findings, problems).c_str());
+    print(stdout, "%s\n", diagnosis::doctorJson(findings, problems).c_str());
   else
-    writeText(stdout, doctorText(findings, problems).c_str());
+    writeText(stdout, diagnosis::doctorText(findings, problems).c_str());
   std::fflush(stdout);
-  return doctorExitStatus(findings, problems);
+  return diagnosis::doctorExitStatus(findings, problems);
 }
 
 }  // namespace cli

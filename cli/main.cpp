@@ -4,12 +4,14 @@
 #include <string>
 #include <variant>
 
+#include "platform/host/system_host_query.h"
+#include "platform/net/system_sockets.h"
 #include "cli/cli_args.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/text_output.h"
-#include "platform/host/host_query.h"
+#include "settings/host_query.h"
 #include "settings/box_settings.h"
 #include "settings/host_discovery.h"
 #include "settings/notice.h"

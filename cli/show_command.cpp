@@ -4,11 +4,11 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/json.h"
+#include "diagnosis/json.h"
 #include "cli/text_output.h"
 #include "platform/net/broadcast_sources.h"
 #include "settings/dotted_quad.h"
-#include "ui/dialog_logic.h"
+#include "form/prefill.h"
 
 namespace cli {
 
@@ -30,22 +30,22 @@ int runShow(const CliArgs& args) {
   const PrefillValues prefill = prefillValues(BoxSettings);
   const auto cards = net::systemNetworkCards();
   if (args.json) {
-    JsonObject host;
+    diagnosis::JsonObject host;
     host.add("address", BoxSettings.hostIp)
         .add("mask", BoxSettings.mask)
         .add("gateway", BoxSettings.gateway)
         .add("dns", BoxSettings.dns);
-    JsonObject form;
+    diagnosis::JsonObject form;
     form.add("address", quad(prefill.boxIp))
         .add("mask", quad(prefill.mask))
         .add("gateway", quad(prefill.gateway))
         .add("dns", quad(prefill.dns));
-    JsonObject out;
+    diagnosis::JsonObject out;
     out.addRaw("host", host.text()).addRaw("form", form.text());
     if (cards) {
       std::string list = "[";
       for (const net::NetworkCard& card : *cards) {
-        JsonObject c;
+        diagnosis::JsonObject c;
         c.add("name", card.name).add("kind", cardKindName(card.kind));
         if (card.address)
           c.add("address", quad(*card.address)).add("prefix", static_cast<long long>(card.prefixLength));

@@ -1,11 +1,11 @@
 #include "cli/verdict.h"
 
 #include "cli/exit_codes.h"
-#include "cli/json.h"
+#include "diagnosis/json.h"
 #include "exchange/reply_classifier.h"
-#include "ui/outcome_texts.h"
-#include "ui/status_table.h"
-#include "ui/windows1252.h"
+#include "form/outcome_texts.h"
+#include "form/status_table.h"
+#include "form/windows1252.h"
 
 namespace cli {
 
@@ -39,7 +39,7 @@ Verdict verdictOf(const ValidationFailure& failure) {
 }
 
 std::string verdictJson(const Verdict& v, const BoxSettingsRecord& settings, const std::string& extra) {
-  JsonObject o;
+  diagnosis::JsonObject o;
   o.add("verdict", v.name).add("exit", static_cast<long long>(v.exitCode));
   if (v.status) {
     o.add("status", static_cast<long long>(*v.status)).add("token", replyToken(*v.status));
@@ -52,7 +52,7 @@ std::string verdictJson(const Verdict& v, const BoxSettingsRecord& settings, con
     o.addNull("rule");
   o.add("message", v.message);
   if (v.sent) {
-    JsonObject sent;
+    diagnosis::JsonObject sent;
     sent.add("licence", windows1252ToUtf8(settings.licence))
         .add("address", settings.boxIp)
         .add("mask", settings.mask)

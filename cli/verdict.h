@@ -6,7 +6,7 @@
 
 #include "cli/cli_exchange.h"
 #include "settings/box_settings.h"
-#include "ui/launch_validation.h"
+#include "form/launch_validation.h"
 
 namespace cli {
 

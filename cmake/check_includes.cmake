@@ -1,14 +1,12 @@
 # cmake -DFILES=a;b;c -DSTAMP=file -P check_includes.cmake
-# Fails when one of FILES includes a platform or toolkit header. The
-# platform's interfaces (platform/host/host_query.h, platform/net/socket_api.h)
-# are plain C++ and allowed; their implementations and the window framework
-# are not.
+# Fails when one of FILES includes a platform or toolkit header, or anything
+# of platform/: a plain layer owns the interfaces it calls (the exchange its
+# sockets, discovery its host query) and platform/ implements them.
 set(forbidden
     "<(windows|winsock2|ws2tcpip|iphlpapi|shlobj|shellapi|commctrl|objbase|oleacc|unistd|fcntl|poll|ifaddrs|pthread|dirent)\\.h>"
     "<(sys|netinet|arpa|net|linux)/"
     "<Q[A-Za-z]*>"
-    "\"platform/[^\"]*_(qt|win|posix|linux)\\.h\""
-    "\"platform/(wnd|shell)/")
+    "\"platform/")
 set(problems "")
 foreach(file IN LISTS FILES)
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")

@@ -9,7 +9,7 @@
 
 #include "exchange/exchange_dialog.h"
 #include "exchange/exchange_status.h"
-#include "platform/net/socket_api.h"
+#include "exchange/socket_api.h"
 #include "settings/box_settings.h"
 
 struct WorkerTiming {

@@ -10,8 +10,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "settings/box_settings.h"
-#include "ui/form_capture.h"
-#include "ui/windows1252.h"
+#include "form/form_capture.h"
+#include "form/windows1252.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // settings record, with a notice for each query that fails.
 #include <cstdint>
 
-#include "platform/host/host_query.h"
+#include "settings/host_query.h"
 #include "settings/box_settings.h"
 
 // One FIXED_INFO record: the first network-parameters buffer.

@@ -1,5 +1,5 @@
 #pragma once
-// The overall time limit of one exchange, armed at Launch on the main
-// dialog (and kept by the command line the same way).
+// The main dialog's timer for the overall time limit, armed at Launch.
+#include "exchange/exchange_timeout.h"
+
 inline constexpr unsigned EXCHANGE_TIMER_ID = 1;
-inline constexpr unsigned EXCHANGE_TIMEOUT_MS = 120000;  // two minutes

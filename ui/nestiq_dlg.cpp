@@ -1,3 +1,4 @@
+#include "platform/net/system_sockets.h"
 #include "ui/nestiq_dlg.h"
 
 #include <chrono>
@@ -13,13 +14,14 @@
 #include "settings/box_settings.h"
 #include "ui/about_dlg.h"
 #include "ui/configured_dlg.h"
-#include "ui/desktop_shortcut.h"
+#include "platform/shell/desktop_shortcut.h"
 #include "ui/dialog_logic.h"
-#include "ui/form_capture.h"
-#include "ui/launch_validation.h"
-#include "ui/outcome_texts.h"
-#include "ui/status_table.h"
-#include "ui/windows1252.h"
+#include "form/prefill.h"
+#include "form/form_capture.h"
+#include "form/launch_validation.h"
+#include "form/outcome_texts.h"
+#include "form/status_table.h"
+#include "form/windows1252.h"
 #include "ui/worker_link.h"
 
 namespace {

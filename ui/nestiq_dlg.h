@@ -5,7 +5,7 @@
 
 #include "exchange/exchange_status.h"
 #include "exchange/exchange_worker.h"
-#include "platform/net/socket_api.h"
+#include "exchange/socket_api.h"
 #include "platform/wnd/dialog.h"
 #include "platform/wnd/messages.h"
 #include "ui/exchange_timer.h"

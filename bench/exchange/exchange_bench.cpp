@@ -23,7 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/socket_api.h"
+#include "platform/net/system_sockets.h"
+#include "exchange/socket_api.h"
 #include "tests/net/box_process.h"
 #include "tests/net/exchange_run.h"
 #include "tests/net/forwarding_sockets.h"

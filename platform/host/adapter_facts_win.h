@@ -3,6 +3,6 @@
 // interface index (IP_ADAPTER_INFO::Index, IP_ADAPTER_ADDRESSES::IfIndex).
 #include <map>
 
-#include "platform/host/adapter_rank.h"
+#include "settings/adapter_rank.h"
 
 std::map<unsigned long, AdapterFacts> adapterFactsByIndex();

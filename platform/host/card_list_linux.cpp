@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "platform/host/adapter_list.h"
-#include "platform/host/host_config_parse.h"
+#include "settings/adapter_list.h"
+#include "settings/host_config_parse.h"
 #include "platform/host/interface_list_linux.h"
 #include "platform/host/text_file_linux.h"
 

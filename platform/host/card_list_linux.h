@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/card_kind.h"
+#include "settings/card_kind.h"
 
 struct CardDescription {
   unsigned index = 0;

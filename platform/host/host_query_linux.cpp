@@ -1,11 +1,12 @@
+#include "platform/host/system_host_query.h"
 #include "platform/host/host_query_linux.h"
 
 #include <cerrno>
 #include <utility>
 
-#include "platform/host/adapter_list.h"
-#include "platform/host/host_config_parse.h"
-#include "platform/host/host_records.h"
+#include "settings/adapter_list.h"
+#include "settings/host_config_parse.h"
+#include "settings/host_records.h"
 #include "platform/host/interface_list_linux.h"
 #include "platform/host/text_file_linux.h"
 

@@ -3,7 +3,7 @@
 // the DNS server from the resolver's configuration. Failures answer an errno.
 #include <string>
 
-#include "platform/host/host_query.h"
+#include "settings/host_query.h"
 
 struct HostConfigPaths {
   std::string resolvConf = "/etc/resolv.conf";

@@ -5,8 +5,9 @@
 
 #include <vector>
 
+#include "platform/host/system_host_query.h"
 #include "platform/host/adapter_facts_win.h"
-#include "platform/host/host_query.h"
+#include "settings/host_query.h"
 
 // The opaque adapter entry is IP Helper's record.
 struct HostAdapterEntry : IP_ADAPTER_INFO {};

@@ -3,7 +3,7 @@
 // them, by the same rule (carriesBroadcast).
 #include "platform/net/broadcast_sources.h"
 
-#include "platform/host/adapter_list.h"
+#include "settings/adapter_list.h"
 #include "platform/host/card_list_linux.h"
 #include "platform/host/interface_list_linux.h"
 

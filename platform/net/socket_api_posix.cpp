@@ -12,8 +12,9 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/net/system_sockets.h"
 #include "platform/net/broadcast_sources.h"
-#include "platform/net/socket_api.h"
+#include "exchange/socket_api.h"
 
 namespace net {
 namespace {

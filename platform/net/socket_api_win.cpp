@@ -9,8 +9,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/net/system_sockets.h"
 #include "platform/net/broadcast_sources.h"
-#include "platform/net/socket_api.h"
+#include "exchange/socket_api.h"
 #include "platform/utf8_win.h"
 
 namespace net {

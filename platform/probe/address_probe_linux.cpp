@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/host/text_file_linux.h"
-#include "platform/probe/proc_tables.h"
+#include "diagnosis/proc_tables.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/text_file_linux.h"
-#include "platform/probe/proc_tables.h"
+#include "diagnosis/proc_tables.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "cli/cli_args.h"
 #include "cli/csv.h"
 #include "cli/exit_codes.h"
-#include "cli/json.h"
+#include "diagnosis/json.h"
 
 namespace {
 
@@ -170,8 +170,8 @@ TEST(ExitCodes, EachOutcomeItsOwnCodeAndAllDocumented) {
 }
 
 TEST(Json, StringsEscaped) {
-  EXPECT_EQ(cli::jsonString("a\"b\\c\nd\te\x01"), "\"a\\\"b\\\\c\\nd\\te\\u0001\"");
-  EXPECT_EQ(cli::jsonString("Délai"), "\"Délai\"");
+  EXPECT_EQ(diagnosis::jsonString("a\"b\\c\nd\te\x01"), "\"a\\\"b\\\\c\\nd\\te\\u0001\"");
+  EXPECT_EQ(diagnosis::jsonString("Délai"), "\"Délai\"");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "platform/host/system_host_query.h"
 #include "exchange/exchange_status.h"
 #include "platform/wnd/ip_address_edit_qt.h"
 #include "res/resource_ids.h"

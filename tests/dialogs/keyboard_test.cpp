@@ -10,6 +10,7 @@
 
 #include <chrono>
 
+#include "platform/host/system_host_query.h"
 #include "platform/wnd/ip_address_edit_qt.h"
 #include "platform/wnd/window_host_qt.h"
 #include "res/resource_ids.h"

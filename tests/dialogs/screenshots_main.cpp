@@ -13,7 +13,7 @@
 #include "settings/box_settings.h"
 #include "ui/configured_dlg.h"
 #include "ui/nestiq_dlg.h"
-#include "ui/outcome_texts.h"
+#include "form/outcome_texts.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/dialogs/dialog_harness.h"
 #include "tests/dialogs/gated_sockets.h"
 #include "ui/nestiq_dlg.h"
-#include "ui/status_table.h"
+#include "form/status_table.h"
 
 namespace {
 

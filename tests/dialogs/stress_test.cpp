@@ -32,7 +32,7 @@
 #include "tests/net/hostile_peer.h"
 #include "res/resource_ids.h"
 #include "ui/nestiq_dlg.h"
-#include "ui/status_table.h"
+#include "form/status_table.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "tests/net/box_process.h"
 #include "tests/net/hostile_peer.h"
 #include "ui/nestiq_dlg.h"
-#include "ui/status_table.h"
+#include "form/status_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host/adapter_list.h"
+#include "settings/adapter_list.h"
 
 #include <gtest/gtest.h>
 

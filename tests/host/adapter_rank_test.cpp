@@ -1,6 +1,6 @@
 // Which of IP Helper's adapters the form starts from: the card of the
 // preferred default route, never a disconnected or a virtual one.
-#include "platform/host/adapter_rank.h"
+#include "settings/adapter_rank.h"
 
 #include <gtest/gtest.h>
 

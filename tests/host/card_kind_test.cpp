@@ -1,4 +1,4 @@
-#include "platform/host/card_kind.h"
+#include "settings/card_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/host_config_parse.h"
+#include "settings/host_config_parse.h"
 
 #include <gtest/gtest.h>
 

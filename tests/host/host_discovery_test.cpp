@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_records.h"
+#include "settings/host_records.h"
 #include "settings/notice.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/host_query.h"
+#include "platform/host/system_host_query.h"
+#include "settings/host_query.h"
 #include "settings/box_settings.h"
 #include "settings/host_discovery.h"
 #include "settings/notice.h"

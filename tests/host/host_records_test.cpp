@@ -1,4 +1,4 @@
-#include "platform/host/host_records.h"
+#include "settings/host_records.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/net/socket_api.h"
+#include "platform/net/system_sockets.h"
+#include "exchange/socket_api.h"
 #include "tests/net/box_process.h"
 #include "tests/net/exchange_run.h"
 #include "tests/net/private_lan.h"

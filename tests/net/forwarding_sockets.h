@@ -1,2 +1,2 @@
 #pragma once
-#include "platform/net/forwarding_sockets.h"
+#include "exchange/forwarding_sockets.h"

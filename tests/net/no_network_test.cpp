@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <thread>
 
-#include "platform/net/socket_api.h"
+#include "platform/net/system_sockets.h"
+#include "exchange/socket_api.h"
 #include "tests/net/exchange_run.h"
 #include "tests/net/forwarding_sockets.h"
 #include "tests/net/private_lan.h"

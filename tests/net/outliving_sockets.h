@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/net/system_sockets.h"
 #include "tests/net/forwarding_sockets.h"
 
 class OutlivingSockets : public ForwardingSockets {

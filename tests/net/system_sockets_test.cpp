@@ -5,7 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/net/socket_api.h"
+#include "platform/net/system_sockets.h"
+#include "exchange/socket_api.h"
 
 namespace {
 

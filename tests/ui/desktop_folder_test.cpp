@@ -24,7 +24,7 @@
 
 #include "platform/shell/shell.h"
 #include "platform/shell/user_dirs.h"
-#include "ui/desktop_shortcut.h"
+#include "platform/shell/desktop_shortcut.h"
 #include "tests/common/files.h"
 
 namespace {

@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/system_sockets.h"
 #include "exchange/exchange_worker.h"
-#include "platform/net/socket_api.h"
+#include "exchange/socket_api.h"
 #include "settings/box_settings.h"
 #include "tests/win/loopback_peer.h"
 

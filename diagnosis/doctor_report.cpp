@@ -1,0 +1,450 @@
+#include "diagnosis/doctor_report.h"
+
+#include "diagnosis/json.h"
+#include "settings/dotted_quad.h"
+
+namespace diagnosis {
+
+namespace {
+
+int severity(FirewallAnswer a) {
+  switch (a) {
+    case FirewallAnswer::Blocked:
+      return 2;
+    case FirewallAnswer::Unknown:
+      return 1;
+    case FirewallAnswer::Open:
+      return 0;
+  }
+  return 1;
+}
+
+std::string quad(std::uint32_t value) {
+  char text[20];
+  formatDottedQuad(value, text);
+  return text;
+}
+
+FirewallTool toolOf(const std::vector<RulesetReading>& readings) {
+  for (const RulesetReading& r : readings)
+    for (const nft::Chain& c : r.ruleset.chains)
+      if (c.table == "firewalld") return FirewallTool::Firewalld;
+  for (const RulesetReading& r : readings)
+    for (const nft::Chain& c : r.ruleset.chains)
+      if (c.name.rfind("ufw", 0) == 0) return FirewallTool::Ufw;
+  for (const RulesetReading& r : readings)
+    if (!r.ruleset.chains.empty()) return FirewallTool::Nftables;
+  return FirewallTool::None;
+}
+
+// firewalld's zone from the chain that decided (filter_IN_home_allow -> home).
+std::string firewalldZone(const FirewallPlace& place) {
+  const std::string prefix = "filter_IN_";
+  if (place.chain.rfind(prefix, 0) != 0 || place.chain.rfind("filter_IN_policy_", 0) == 0) return {};
+  std::string zone = place.chain.substr(prefix.size());
+  for (const char* part : {"_pre", "_log", "_deny", "_allow", "_post"}) {
+    const std::string suffix = part;
+    if (zone.size() > suffix.size() && zone.compare(zone.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      zone.resize(zone.size() - suffix.size());
+      break;
+    }
+  }
+  return zone;
+}
+
+// Now and after the next reload or boot: firewall-cmd changes one or the other.
+std::string firewallCmdBoth(const std::string& zone, const std::string& change) {
+  const std::string command = "sudo firewall-cmd" + (zone.empty() ? std::string() : " --zone=" + zone) + " " + change;
+  return command + " && " + command + " --permanent";
+}
+
+// An accept in front of what dropped the packet: the same tool, table and chain.
+std::string iptablesInsert(const FirewallPlace& place, const char* rule) {
+  return "sudo " + place.tool + " -t " + place.table + " -I " + place.base + " " + rule;
+}
+
+// The first filter chain of the ip or inet family at hook: where an accept goes.
+std::string chainAt(const nft::Ruleset& ruleset, const std::string& hook) {
+  for (const nft::Chain& c : ruleset.chains)
+    if (c.hook == hook && (c.family == "ip" || c.family == "inet")) return c.family + " " + c.table + " " + c.name;
+  return {};
+}
+
+std::string lowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+const char* netshProfile(long profile) {
+  switch (profile) {
+    case winfw::DOMAIN:
+      return "domain";
+    case winfw::PRIVATE:
+      return "private";
+    case winfw::PUBLIC:
+      return "public";
+    default:
+      return nullptr;
+  }
+}
+
+// Windows, at an administrator's prompt: the block rule that decided goes
+// (deleted where it is the one Windows made for this very program, turned
+// off where it is a rule for any program), then an allow rule for this
+// program alone, on the profile of the card's network only.
+std::string netshFix(const ProgramFirewall& p, bool inbound) {
+  const winfw::Judgement& d = inbound ? p.inboundDecision : p.outboundDecision;
+  const std::string dir = inbound ? "in" : "out";
+  const std::string program = "program=\"" + p.path + "\"";
+  std::string fix = "as administrator: ";
+  if (!d.blockRule.empty()) {
+    if (!d.blockRuleProgram.empty() && lowerAscii(d.blockRuleProgram) == lowerAscii(p.path))
+      fix += "netsh advfirewall firewall delete rule name=\"" + d.blockRule + "\" dir=" + dir + " " + program + " && ";
+    else
+      fix += "netsh advfirewall firewall set rule name=\"" + d.blockRule + "\" new enable=no && ";
+  }
+  const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+  fix += "netsh advfirewall firewall add rule name=\"Nestiq (" + name + ")\" dir=" + dir + " action=allow " + program +
+         (inbound ? " protocol=TCP localport=9999" : " protocol=UDP remoteport=9999");
+  if (const char* profile = netshProfile(d.profile)) fix += " profile=" + std::string(profile);
+  return fix;
+}
+
+// A network set to Public gets the strictest profile; a trusted one (the
+// bench, the office) is better set to Private than opened rule by rule.
+std::string orMakeItPrivate(const ProgramFirewall& p) {
+  if (p.inboundDecision.profile != winfw::PUBLIC || p.inboundCard.empty() || !p.inboundDecision.blockRule.empty())
+    return {};
+  return "; or, if that network is one you trust, set it to Private (Settings, Network & Internet, the network's "
+         "properties; as administrator in PowerShell: Set-NetConnectionProfile -InterfaceAlias \"" +
+         p.inboundCard + "\" -NetworkCategory Private)";
+}
+
+std::string windowsInboundFix(const ProgramFirewall& p) {
+  if (p.inboundDecision.blockAll)
+    return "untick \"Blocks all incoming connections\" for that network in Windows Security, Firewall & "
+           "network protection" +
+           orMakeItPrivate(p);
+  return netshFix(p, true) + orMakeItPrivate(p);
+}
+
+std::string inboundFix(const DoctorFirewall& f) {
+  switch (f.tool) {
+    case FirewallTool::Ufw:
+      // The profile comes with the package; without it ufw refuses the name.
+      // ufw adds a rule after the others: in front of a user's deny it must
+      // be inserted.
+      return std::string(f.inbound.place.chain.rfind("ufw-user-", 0) == 0 ? "sudo ufw insert 1 allow "
+                                                                          : "sudo ufw allow ") +
+             (f.ufwProfile ? "nestiq" : "9999/tcp");
+    case FirewallTool::Firewalld:
+      // firewalld writes no iptables rules: a drop there is someone else's.
+      if (!f.inbound.place.tool.empty()) break;
+      return firewallCmdBoth(firewalldZone(f.inbound.place),
+                             f.firewalldService ? "--add-service=nestiq" : "--add-port=9999/tcp");
+    default:
+      break;
+  }
+  const FirewallPlace& place = f.inbound.place;
+  if (!place.tool.empty()) return iptablesInsert(place, "-p tcp --dport 9999 -j ACCEPT");
+  if (!place.base.empty())
+    return "sudo nft insert rule " + place.family + " " + place.table + " " + place.base + " tcp dport 9999 accept";
+  return "sudo nft insert rule " + (f.inboundChain.empty() ? std::string("inet filter input") : f.inboundChain) +
+         " tcp dport 9999 accept";
+}
+
+std::string outboundFix(const DoctorFirewall& f) {
+  if (f.tool == FirewallTool::Ufw) return "sudo ufw allow out 9999/udp";
+  const FirewallPlace& place = f.outbound.place;
+  if (!place.tool.empty()) return iptablesInsert(place, "-p udp --dport 9999 -j ACCEPT");
+  if (!place.base.empty())
+    return "sudo nft insert rule " + place.family + " " + place.table + " " + place.base + " udp dport 9999 accept";
+  return "sudo nft insert rule " + (f.outboundChain.empty() ? std::string("inet filter output") : f.outboundChain) +
+         " udp dport 9999 accept";
+}
+
+std::string firewallLine(const char* what, const FirewallJudgement& j) {
+  if (j.answer == FirewallAnswer::Unknown)
+    return std::string("Firewall, ") + what + ": unknown, doctor could not tell whether it gets through (" + j.why +
+           ")\n";
+  return std::string("Firewall, ") + what + ": " + firewallAnswerName(j.answer) + " (" + j.why + ")\n";
+}
+
+std::string cardAddress(const DoctorCard& c) {
+  return c.address ? quad(*c.address) + "/" + std::to_string(c.prefix) : std::string("-");
+}
+
+}  // namespace
+
+FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements) {
+  if (judgements.empty()) return {FirewallAnswer::Unknown, "nothing was judged", {}};
+  const FirewallJudgement* worst = &judgements.front();
+  for (const FirewallJudgement& j : judgements)
+    if (severity(j.answer) > severity(worst->answer)) worst = &j;
+  return *worst;
+}
+
+DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<DoctorCard>& cards) {
+  return judgeExchangeFirewall(std::vector<RulesetReading>{reading}, cards);
+}
+
+DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings,
+                                     const std::vector<DoctorCard>& cards) {
+  DoctorFirewall f;
+  std::vector<std::string> names;
+  for (const DoctorCard& c : cards)
+    if (c.broadcast) names.push_back(c.name);
+  if (names.empty()) names.push_back("");
+  std::vector<FirewallJudgement> in, out;
+  for (const std::string& name : names) {
+    FirewallJudgement i = judgeFirewall(readings, boxAnswerPacket(name));
+    FirewallJudgement o = judgeFirewall(readings, broadcastPacket(name));
+    if (!name.empty()) {
+      i.why = name + ": " + i.why;
+      o.why = name + ": " + o.why;
+    }
+    in.push_back(std::move(i));
+    out.push_back(std::move(o));
+  }
+  f.inbound = worstOf(in);
+  f.outbound = worstOf(out);
+  f.tool = toolOf(readings);
+  if (!readings.empty() && readings.front().state == RulesetReading::State::Read) {
+    f.inboundChain = chainAt(readings.front().ruleset, "input");
+    f.outboundChain = chainAt(readings.front().ruleset, "output");
+  }
+  return f;
+}
+
+std::vector<ProgramFirewall> exchangePrograms(const std::string& folder) {
+  const std::string dir = folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
+  std::vector<ProgramFirewall> programs(2);
+  programs[0].path = dir + "nestiq.exe";
+  programs[0].role = "the dialog";
+  programs[1].path = dir + "nestiq-cli.exe";
+  programs[1].role = "the command";
+  return programs;
+}
+
+DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards,
+                                     std::vector<ProgramFirewall>& programs) {
+  DoctorFirewall f;
+  f.tool = FirewallTool::WindowsFirewall;
+  std::vector<winfw::CardNetwork> judged = cards;
+  if (judged.empty()) judged.push_back({});
+  auto keep = [](std::optional<winfw::Judgement>& worst, winfw::Judgement j, const std::string& where) {
+    j.judgement.why = where + j.judgement.why;
+    if (worst && severity(j.judgement.answer) <= severity(worst->judgement.answer)) return false;
+    worst = std::move(j);
+    return true;
+  };
+  std::optional<winfw::Judgement> in, out;
+  for (ProgramFirewall& p : programs) {
+    const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+    std::optional<winfw::Judgement> programIn, programOut;
+    for (const winfw::CardNetwork& card : judged) {
+      const std::string where = (card.card.empty() ? std::string() : card.card + ", ") + name + ": ";
+      if (keep(programIn, winfw::judgeCard(reading, card, {true, 6, 9999, p.path}), where)) p.inboundCard = card.card;
+      keep(programOut, winfw::judgeCard(reading, card, {false, 17, 9999, p.path}), where);
+    }
+    p.inboundDecision = *programIn;
+    p.outboundDecision = *programOut;
+    p.inbound = programIn->judgement;
+    p.outbound = programOut->judgement;
+    keep(in, *programIn, "");
+    keep(out, *programOut, "");
+  }
+  if (in) f.inbound = in->judgement;
+  if (out) f.outbound = out->judgement;
+  return f;
+}
+
+std::vector<std::string> doctorProblems(const DoctorFindings& d) {
+  std::vector<std::string> problems;
+  // Windows: each program blocked is its own problem, with its own fix.
+  for (const ProgramFirewall& p : d.programs) {
+    const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+    if (p.inbound.answer == FirewallAnswer::Blocked)
+      problems.push_back("The firewall blocks the box's answer to " + name + " (" + p.role +
+                         ", inbound TCP 9999): " + p.inbound.why + ". Fix: " + windowsInboundFix(p));
+    if (p.outbound.answer == FirewallAnswer::Blocked)
+      problems.push_back("The firewall blocks the broadcast of " + name + " (" + p.role +
+                         ", outbound UDP 9999): " + p.outbound.why + ". Fix: " + netshFix(p, false));
+  }
+  if (d.programs.empty() && d.firewall.inbound.answer == FirewallAnswer::Blocked)
+    problems.push_back("The firewall blocks the box's answer (inbound TCP 9999): " + d.firewall.inbound.why +
+                       ". Fix: " + inboundFix(d.firewall));
+  if (d.programs.empty() && d.firewall.outbound.answer == FirewallAnswer::Blocked)
+    problems.push_back("The firewall blocks the broadcast (outbound UDP 9999): " + d.firewall.outbound.why +
+                       ". Fix: " + outboundFix(d.firewall));
+  if (d.port.known && !d.port.free) {
+    if (d.port.pid)
+      problems.push_back("TCP port 9999 is held by " + (d.port.name.empty() ? std::string("a process") : d.port.name) +
+                         " (pid " + std::to_string(*d.port.pid) + "): close that program, or: " +
+                         (d.windows ? "taskkill /PID " : "kill ") + std::to_string(*d.port.pid));
+    else
+      problems.push_back("TCP port 9999 is held by " + d.port.unseen);
+  }
+  if (d.port.known && d.port.free && d.port.reserved)
+    problems.push_back(
+        "TCP port 9999 is kept by Windows for itself (a port range set aside for Hyper-V, WSL2 or Docker): no "
+        "program can listen on it, whatever holds it. netsh int ipv4 show excludedportrange protocol=tcp lists the "
+        "ranges. Fix, as administrator: net stop winnat && netsh int ipv4 add excludedportrange protocol=tcp "
+        "startport=9999 numberofports=1 && net start winnat");
+  if (d.cardsListed) {
+    bool anyBroadcast = false;
+    for (const DoctorCard& c : d.cards) anyBroadcast = anyBroadcast || c.broadcast;
+    if (!anyBroadcast) {
+      std::string down;
+      for (const DoctorCard& c : d.cards)
+        if (!c.up && (c.kind == CardKind::Ethernet || c.kind == CardKind::Wifi))
+          down += (down.empty() ? "" : ", ") + c.name;
+      problems.push_back(down.empty()
+                             ? std::string("No card can carry the broadcast: connect this PC to the box's network")
+                             : "No card can carry the broadcast: bring one up, e.g. " +
+                                   (d.windows ? "as administrator: netsh interface set interface name=\"" +
+                                                    down.substr(0, down.find(',')) + "\" admin=enabled"
+                                              : "sudo ip link set " + down.substr(0, down.find(',')) + " up") +
+                                   " (down: " + down + ")");
+    }
+    for (const DoctorCard& c : d.cards) {
+      if (c.broadcast && !c.carrier)
+        problems.push_back("Card " + c.name + " carries the broadcast but has no link: plug its cable in");
+      if (c.prefill && c.defaultRoute && (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge))
+        problems.push_back("The form starts from " + c.name + " (" + cardKindName(c.kind) +
+                           "), which holds the default route: give the box's mask and gateway yourself "
+                           "(--mask, --gateway), and pick the box's card with --interface");
+    }
+  }
+  return problems;
+}
+
+std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& problems) {
+  JsonObject out;
+  if (d.cardsListed) {
+    std::string list = "[";
+    for (const DoctorCard& c : d.cards) {
+      JsonObject o;
+      o.add("name", c.name);
+      if (c.address)
+        o.add("address", quad(*c.address)).add("prefix", static_cast<long long>(c.prefix));
+      else
+        o.addNull("address").addNull("prefix");
+      o.add("kind", cardKindName(c.kind))
+          .add("up", c.up)
+          .add("carrier", c.carrier)
+          .add("broadcast", c.broadcast)
+          .add("default_route", c.defaultRoute)
+          .add("prefill", c.prefill);
+      list += (list.size() > 1 ? "," : "") + o.text();
+    }
+    out.addRaw("cards", list + "]");
+  } else {
+    out.addNull("cards");
+  }
+  JsonObject port;
+  if (d.port.known)
+    port.add("free", d.port.free).add("reserved", d.port.reserved);
+  else
+    port.addNull("free").addNull("reserved");
+  if (d.port.known && !d.port.free) {
+    JsonObject holder;
+    if (d.port.pid)
+      holder.add("pid", static_cast<long long>(*d.port.pid));
+    else
+      holder.addNull("pid");
+    if (d.port.name.empty())
+      holder.addNull("name");
+    else
+      holder.add("name", d.port.name);
+    port.addRaw("holder", holder.text());
+  } else {
+    port.addNull("holder");
+  }
+  out.addRaw("port", port.text());
+  JsonObject fw;
+  fw.add("inbound_tcp_9999", firewallAnswerName(d.firewall.inbound.answer))
+      .add("outbound_udp_9999", firewallAnswerName(d.firewall.outbound.answer))
+      .add("why", "inbound TCP 9999: " + d.firewall.inbound.why + "; outbound UDP 9999: " + d.firewall.outbound.why)
+      .add("inbound_why", d.firewall.inbound.why)
+      .add("outbound_why", d.firewall.outbound.why);
+  if (!d.programs.empty()) {
+    std::string programs = "[";
+    for (const ProgramFirewall& p : d.programs) {
+      JsonObject o;
+      o.add("path", p.path)
+          .add("role", p.role)
+          .add("inbound_tcp_9999", firewallAnswerName(p.inbound.answer))
+          .add("outbound_udp_9999", firewallAnswerName(p.outbound.answer))
+          .add("inbound_why", p.inbound.why)
+          .add("outbound_why", p.outbound.why);
+      programs += (programs.size() > 1 ? "," : "") + o.text();
+    }
+    fw.addRaw("programs", programs + "]");
+  }
+  out.addRaw("firewall", fw.text());
+  std::string list = "[";
+  for (const std::string& p : problems) list += (list.size() > 1 ? "," : "") + jsonString(p);
+  out.addRaw("problems", list + "]");
+  return out.text();
+}
+
+std::string doctorSummary(const DoctorFindings& d) {
+  std::string text = firewallLine("inbound TCP 9999 (the box's answer)", d.firewall.inbound);
+  text += firewallLine("outbound UDP 9999 (the broadcast)", d.firewall.outbound);
+  // Windows judges each program on its own: say which one is which.
+  for (const ProgramFirewall& p : d.programs)
+    text += "  " + p.path + " (" + p.role + "): inbound " + firewallAnswerName(p.inbound.answer) + ", outbound " +
+            firewallAnswerName(p.outbound.answer) + "\n";
+  if (!d.cardsListed) return text + "Cards: cannot be listed\n";
+  text += "Cards:\n";
+  for (const DoctorCard& c : d.cards) {
+    text += "  " + c.name + std::string(c.name.size() < 16 ? 16 - c.name.size() : 1, ' ') + cardAddress(c) +
+            std::string(cardAddress(c).size() < 19 ? 19 - cardAddress(c).size() : 1, ' ') + cardKindName(c.kind);
+    text += c.up ? ", up" : ", down";
+    if (c.up && !c.carrier) text += ", no link";
+    if (c.broadcast) text += ", broadcast";
+    if (c.defaultRoute) text += ", default route";
+    if (c.prefill) text += ", form";
+    text += "\n";
+  }
+  return text;
+}
+
+std::string doctorText(const DoctorFindings& d, const std::vector<std::string>& problems) {
+  std::string text = doctorSummary(d);
+  if (!d.port.known)
+    text += "TCP port 9999: cannot be told on this system\n";
+  else if (d.port.free && d.port.reserved)
+    text += "TCP port 9999: kept by the system, no program may listen on it\n";
+  else if (d.port.free)
+    text += "TCP port 9999: free\n";
+  else
+    text += "TCP port 9999: held by " + (d.port.name.empty() ? std::string("an unseen process") : d.port.name) +
+            (d.port.pid ? " (pid " + std::to_string(*d.port.pid) + ")" : std::string()) + "\n";
+  std::string unjudged;
+  if (d.firewall.inbound.answer == FirewallAnswer::Unknown) unjudged = "the box's answer (inbound TCP 9999)";
+  if (d.firewall.outbound.answer == FirewallAnswer::Unknown)
+    unjudged += (unjudged.empty() ? "" : " and ") + std::string("the broadcast (outbound UDP 9999)");
+  if (!problems.empty()) {
+    text += "Problems:\n";
+    for (const std::string& p : problems) text += "  - " + p + "\n";
+  }
+  // An unknown is not a clean bill: say what was not judged, never "no problem".
+  if (!unjudged.empty())
+    text += "Not judged: whether the firewall lets " + unjudged +
+            " through; see the reason above. Try the exchange, or read the rule named.\n";
+  else if (problems.empty())
+    text += "No problem found.\n";
+  return text;
+}
+
+int doctorExitStatus(const DoctorFindings& d, const std::vector<std::string>& problems) {
+  if (!problems.empty()) return DOCTOR_PROBLEM;
+  if (d.firewall.inbound.answer != FirewallAnswer::Open || d.firewall.outbound.answer != FirewallAnswer::Open)
+    return DOCTOR_UNJUDGED;
+  return 0;
+}
+
+}  // namespace diagnosis
