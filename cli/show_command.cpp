@@ -14,14 +14,14 @@ namespace cli {
 
 namespace {
 
-std::string quad(std::uint32_t value) {
+std::string dottedQuadText(std::uint32_t value) {
   char text[ADDRESS_FIELD_SIZE];
   formatDottedQuad(value, text);
   return text;
 }
 
 std::string cardAddress(const net::NetworkCard& card) {
-  return card.address ? quad(*card.address) + "/" + std::to_string(card.prefixLength) : std::string("-");
+  return card.address ? dottedQuadText(*card.address) + "/" + std::to_string(card.prefixLength) : std::string("-");
 }
 
 }  // namespace
@@ -36,10 +36,10 @@ int runShow(const CliArgs& args) {
         .add("gateway", BoxSettings.gateway)
         .add("dns", BoxSettings.dns);
     diagnosis::JsonObject form;
-    form.add("address", quad(prefill.boxIp))
-        .add("mask", quad(prefill.mask))
-        .add("gateway", quad(prefill.gateway))
-        .add("dns", quad(prefill.dns));
+    form.add("address", dottedQuadText(prefill.boxIp))
+        .add("mask", dottedQuadText(prefill.mask))
+        .add("gateway", dottedQuadText(prefill.gateway))
+        .add("dns", dottedQuadText(prefill.dns));
     diagnosis::JsonObject out;
     out.addRaw("host", host.text()).addRaw("form", form.text());
     if (cards) {
@@ -48,7 +48,7 @@ int runShow(const CliArgs& args) {
         diagnosis::JsonObject c;
         c.add("name", card.name).add("kind", cardKindName(card.kind));
         if (card.address)
-          c.add("address", quad(*card.address)).add("prefix", static_cast<long long>(card.prefixLength));
+          c.add("address", dottedQuadText(*card.address)).add("prefix", static_cast<long long>(card.prefixLength));
         else
           c.addNull("address").addNull("prefix");
         c.add("up", card.up).add("carrier", card.carrier).add("broadcast", card.carriesBroadcast);
@@ -66,8 +66,9 @@ int runShow(const CliArgs& args) {
   print(stdout, "  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", BoxSettings.hostIp, BoxSettings.mask,
         BoxSettings.gateway, BoxSettings.dns);
   print(stdout, "The form starts from:\n");
-  print(stdout, "  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", quad(prefill.boxIp).c_str(),
-        quad(prefill.mask).c_str(), quad(prefill.gateway).c_str(), quad(prefill.dns).c_str());
+  print(stdout, "  address  %s\n  mask     %s\n  gateway  %s\n  dns      %s\n", dottedQuadText(prefill.boxIp).c_str(),
+        dottedQuadText(prefill.mask).c_str(), dottedQuadText(prefill.gateway).c_str(),
+        dottedQuadText(prefill.dns).c_str());
   if (!cards) {
     print(stdout, "The network cards cannot be listed: the broadcast leaves by the default route only.\n");
     return 0;

@@ -19,12 +19,6 @@ int severity(FirewallAnswer a) {
   return 1;
 }
 
-std::string quad(std::uint32_t value) {
-  char text[20];
-  formatDottedQuad(value, text);
-  return text;
-}
-
 FirewallTool toolOf(const std::vector<RulesetReading>& readings) {
   for (const RulesetReading& r : readings)
     for (const nft::Chain& c : r.ruleset.chains)
@@ -172,7 +166,7 @@ std::string firewallLine(const char* what, const FirewallJudgement& j) {
 }
 
 std::string cardAddress(const DoctorCard& c) {
-  return c.address ? quad(*c.address) + "/" + std::to_string(c.prefix) : std::string("-");
+  return c.address ? dottedQuadText(*c.address) + "/" + std::to_string(c.prefix) : std::string("-");
 }
 
 }  // namespace
@@ -328,7 +322,7 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
       JsonObject o;
       o.add("name", c.name);
       if (c.address)
-        o.add("address", quad(*c.address)).add("prefix", static_cast<long long>(c.prefix));
+        o.add("address", dottedQuadText(*c.address)).add("prefix", static_cast<long long>(c.prefix));
       else
         o.addNull("address").addNull("prefix");
       o.add("kind", cardKindName(c.kind))

@@ -1,4 +1,5 @@
 #include "settings/adapter_list.h"
+#include "settings/dotted_quad.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ std::vector<HostAdapter> adaptersInPreferenceOrder(std::vector<InterfaceInfo> in
     const bool hasRoute = route != routeByInterface.end();
     ranked.push_back({hasRoute && !link.pointToPoint && link.carrier,
                       hasRoute ? route->second.metric : 0,
-                      {ipv4Text(*link.firstAddress), prefixMaskText(link.prefixLength),
+                      {dottedQuadText(*link.firstAddress), prefixMaskText(link.prefixLength),
                        hasRoute ? route->second.gateway : std::string()}});
   }
   // Stable: index order within the first group and between equal metrics.

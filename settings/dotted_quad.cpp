@@ -44,6 +44,12 @@ std::uint32_t parseDottedQuad(const char* text) {
   return result;
 }
 
+std::string dottedQuadText(std::uint32_t value) {
+  char field[20];
+  formatDottedQuad(value, field);
+  return field;
+}
+
 void formatDottedQuad(std::uint32_t value, char (&field)[20]) {
   std::snprintf(field, sizeof field, "%i.%i.%i.%i", static_cast<int>((value >> 24) & 0xFFu),
                 static_cast<int>((value >> 16) & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),

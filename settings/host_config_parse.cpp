@@ -1,4 +1,5 @@
 #include "settings/host_config_parse.h"
+#include "settings/dotted_quad.h"
 
 #include <charconv>
 #include <optional>
@@ -73,14 +74,9 @@ bool isDottedQuad(std::string_view text) {
   }
 }
 
-std::string ipv4Text(std::uint32_t value) {
-  return std::to_string(value >> 24) + '.' + std::to_string(value >> 16 & 0xffu) + '.' +
-         std::to_string(value >> 8 & 0xffu) + '.' + std::to_string(value & 0xffu);
-}
-
 std::string prefixMaskText(unsigned prefixLength) {
-  if (prefixLength >= 32) return ipv4Text(0xffffffffu);
-  return ipv4Text(prefixLength == 0 ? 0u : ~0u << (32 - prefixLength));
+  if (prefixLength >= 32) return dottedQuadText(0xffffffffu);
+  return dottedQuadText(prefixLength == 0 ? 0u : ~0u << (32 - prefixLength));
 }
 
 std::string firstIpv4Nameserver(std::string_view resolvConf) {
@@ -122,6 +118,6 @@ std::map<std::string, DefaultRoute> defaultRoutesByInterface(std::string_view ro
     if (found == best.end() || *metric < found->second.metric) best[name] = {*metric, *gateway};
   }
   std::map<std::string, DefaultRoute> routes;
-  for (const auto& [name, route] : best) routes[name] = {ipv4Text(route.gateway), route.metric};
+  for (const auto& [name, route] : best) routes[name] = {dottedQuadText(route.gateway), route.metric};
   return routes;
 }

@@ -16,7 +16,7 @@ inline constexpr std::string_view RESOLVED_STUB_ADDRESS = "127.0.0.53";
 bool isDottedQuad(std::string_view text);
 
 // "a.b.c.d" of a value whose top byte is a.
-std::string ipv4Text(std::uint32_t value);
+
 // The mask of a prefix length, as dotted quad; lengths over 32 count as 32.
 std::string prefixMaskText(unsigned prefixLength);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "settings/dotted_quad.h"
 #include "settings/adapter_list.h"
 #include "settings/host_config_parse.h"
 #include "platform/host/interface_list_linux.h"
@@ -37,7 +38,7 @@ int describeCards(std::vector<CardDescription>& cards) {
     card.broadcast = carriesBroadcast(link);
     card.defaultRoute = routes.count(link.name) != 0;
     card.prefill = !adapters.empty() && !link.loopback && link.up && link.firstAddress &&
-                   adapters.back().address == ipv4Text(*link.firstAddress) &&
+                   adapters.back().address == dottedQuadText(*link.firstAddress) &&
                    adapters.back().mask == prefixMaskText(link.prefixLength);
     cards.push_back(std::move(card));
   }
