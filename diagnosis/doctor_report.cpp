@@ -165,8 +165,8 @@ std::string firewallLine(const char* what, const FirewallJudgement& j) {
   return std::string("Firewall, ") + what + ": " + firewallAnswerName(j.answer) + " (" + j.why + ")\n";
 }
 
-std::string cardAddress(const DoctorCard& c) {
-  return c.address ? dottedQuadText(*c.address) + "/" + std::to_string(c.prefix) : std::string("-");
+std::string cardAddress(const net::NetworkCard& c) {
+  return c.address ? dottedQuadText(*c.address) + "/" + std::to_string(c.prefixLength) : std::string("-");
 }
 
 }  // namespace
@@ -179,16 +179,16 @@ FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements) {
   return *worst;
 }
 
-DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<DoctorCard>& cards) {
+DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<net::NetworkCard>& cards) {
   return judgeExchangeFirewall(std::vector<RulesetReading>{reading}, cards);
 }
 
 DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings,
-                                     const std::vector<DoctorCard>& cards) {
+                                     const std::vector<net::NetworkCard>& cards) {
   DoctorFirewall f;
   std::vector<std::string> names;
-  for (const DoctorCard& c : cards)
-    if (c.broadcast) names.push_back(c.name);
+  for (const net::NetworkCard& c : cards)
+    if (c.carriesBroadcast) names.push_back(c.name);
   if (names.empty()) names.push_back("");
   std::vector<FirewallJudgement> in, out;
   for (const std::string& name : names) {
@@ -288,10 +288,10 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
         "startport=9999 numberofports=1 && net start winnat");
   if (d.cardsListed) {
     bool anyBroadcast = false;
-    for (const DoctorCard& c : d.cards) anyBroadcast = anyBroadcast || c.broadcast;
+    for (const net::NetworkCard& c : d.cards) anyBroadcast = anyBroadcast || c.carriesBroadcast;
     if (!anyBroadcast) {
       std::string down;
-      for (const DoctorCard& c : d.cards)
+      for (const net::NetworkCard& c : d.cards)
         if (!c.up && (c.kind == CardKind::Ethernet || c.kind == CardKind::Wifi))
           down += (down.empty() ? "" : ", ") + c.name;
       problems.push_back(down.empty()
@@ -302,8 +302,8 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
                                               : "sudo ip link set " + down.substr(0, down.find(',')) + " up") +
                                    " (down: " + down + ")");
     }
-    for (const DoctorCard& c : d.cards) {
-      if (c.broadcast && !c.carrier)
+    for (const net::NetworkCard& c : d.cards) {
+      if (c.carriesBroadcast && !c.carrier)
         problems.push_back("Card " + c.name + " carries the broadcast but has no link: plug its cable in");
       if (c.prefill && c.defaultRoute && (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge))
         problems.push_back("The form starts from " + c.name + " (" + cardKindName(c.kind) +
@@ -318,17 +318,17 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
   JsonObject out;
   if (d.cardsListed) {
     std::string list = "[";
-    for (const DoctorCard& c : d.cards) {
+    for (const net::NetworkCard& c : d.cards) {
       JsonObject o;
       o.add("name", c.name);
       if (c.address)
-        o.add("address", dottedQuadText(*c.address)).add("prefix", static_cast<long long>(c.prefix));
+        o.add("address", dottedQuadText(*c.address)).add("prefix", static_cast<long long>(c.prefixLength));
       else
         o.addNull("address").addNull("prefix");
       o.add("kind", cardKindName(c.kind))
           .add("up", c.up)
           .add("carrier", c.carrier)
-          .add("broadcast", c.broadcast)
+          .add("broadcast", c.carriesBroadcast)
           .add("default_route", c.defaultRoute)
           .add("prefill", c.prefill);
       list += (list.size() > 1 ? "," : "") + o.text();
@@ -393,12 +393,12 @@ std::string doctorSummary(const DoctorFindings& d) {
             firewallAnswerName(p.outbound.answer) + "\n";
   if (!d.cardsListed) return text + "Cards: cannot be listed\n";
   text += "Cards:\n";
-  for (const DoctorCard& c : d.cards) {
+  for (const net::NetworkCard& c : d.cards) {
     text += "  " + c.name + std::string(c.name.size() < 16 ? 16 - c.name.size() : 1, ' ') + cardAddress(c) +
             std::string(cardAddress(c).size() < 19 ? 19 - cardAddress(c).size() : 1, ' ') + cardKindName(c.kind);
     text += c.up ? ", up" : ", down";
     if (c.up && !c.carrier) text += ", no link";
-    if (c.broadcast) text += ", broadcast";
+    if (c.carriesBroadcast) text += ", broadcast";
     if (c.defaultRoute) text += ", default route";
     if (c.prefill) text += ", form";
     text += "\n";

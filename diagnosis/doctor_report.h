@@ -8,21 +8,9 @@
 
 #include "diagnosis/firewall_judge.h"
 #include "diagnosis/windows_firewall.h"
-#include "settings/card_kind.h"
+#include "settings/network_card.h"
 
 namespace diagnosis {
-
-struct DoctorCard {
-  std::string name;
-  std::optional<std::uint32_t> address;
-  unsigned prefix = 0;
-  CardKind kind = CardKind::Other;
-  bool up = false;
-  bool carrier = false;
-  bool broadcast = false;
-  bool defaultRoute = false;
-  bool prefill = false;
-};
 
 struct DoctorPort {
   bool known = false;  // the socket tables could be read
@@ -67,7 +55,7 @@ struct DoctorFindings {
   bool windows = false;                   // the commands that fix are Windows' own
   std::vector<ProgramFirewall> programs;  // Windows: each program's own answers
   bool cardsListed = false;
-  std::vector<DoctorCard> cards;
+  std::vector<net::NetworkCard> cards;
   DoctorPort port;
   DoctorFirewall firewall;
 };
@@ -77,9 +65,10 @@ FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements);
 
 // The firewall for the exchange from a reading of the rule set, judged on
 // each card the broadcast leaves by (the packet's card unknown when none).
-DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<DoctorCard>& cards);
+DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<net::NetworkCard>& cards);
 // The same over every rule set a packet meets (nftables, legacy iptables).
-DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings, const std::vector<DoctorCard>& cards);
+DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings,
+                                     const std::vector<net::NetworkCard>& cards);
 
 // The same from Windows Firewall, for each program (filled in with its
 // answers) on each card the broadcast leaves by; the worst over both, named

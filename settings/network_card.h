@@ -1,6 +1,7 @@
 #pragma once
 // One network card of the PC, as the exchange, the form and the diagnosis
-// all see it: the platform lists them, the plain code reads this record.
+// all see it: the platform lists them, the plain code reads this record, and
+// no other copy of it exists.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ struct NetworkCard {
   bool carrier = false;           // a link is present
   bool carriesBroadcast = false;  // each broadcast leaves by this card
   std::string adapterId;          // Windows: the adapter's "{GUID}", as its network list names it; "" elsewhere
-  bool prefill = false;           // Windows: the form starts from this card's values
+  bool prefill = false;           // the form starts from this card's values
+  bool defaultRoute = false;      // it carries an IPv4 default route (Linux tells)
 };
 
 }  // namespace net

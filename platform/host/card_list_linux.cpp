@@ -14,7 +14,7 @@ bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0;
 
 }  // namespace
 
-int describeCards(std::vector<CardDescription>& cards) {
+int describeCards(std::vector<net::NetworkCard>& cards) {
   std::vector<InterfaceInfo> interfaces;
   if (const int error = listKernelInterfaces(interfaces)) return error;
   std::string routeTable;
@@ -27,15 +27,15 @@ int describeCards(std::vector<CardDescription>& cards) {
     // sysfs shows the interfaces of the namespace it was mounted in (ip
     // netns exec mounts the namespace's own).
     const std::string sys = "/sys/class/net/" + link.name;
-    CardDescription card;
+    net::NetworkCard card;
     card.index = link.index;
     card.name = link.name;
     card.address = link.firstAddress;
-    card.prefix = link.prefixLength;
+    card.prefixLength = link.prefixLength;
     card.kind = cardKindOf(link, exists(sys + "/wireless") || exists(sys + "/phy80211"), exists(sys + "/device"));
     card.up = link.up;
     card.carrier = link.carrier;
-    card.broadcast = carriesBroadcast(link);
+    card.carriesBroadcast = carriesBroadcast(link);
     card.defaultRoute = routes.count(link.name) != 0;
     card.prefill = !adapters.empty() && !link.loopback && link.up && link.firstAddress &&
                    adapters.back().address == dottedQuadText(*link.firstAddress) &&

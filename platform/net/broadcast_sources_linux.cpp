@@ -16,11 +16,8 @@ std::optional<std::vector<std::uint32_t>> systemBroadcastSources() {
 }
 
 std::optional<std::vector<NetworkCard>> systemNetworkCards() {
-  std::vector<CardDescription> described;
-  if (describeCards(described) != 0) return std::nullopt;
   std::vector<NetworkCard> cards;
-  for (const CardDescription& c : described)
-    cards.push_back({c.index, c.name, c.kind, c.address, c.prefix, c.up, c.carrier, c.broadcast, {}});
+  if (describeCards(cards) != 0) return std::nullopt;
   return cards;
 }
 

@@ -8,10 +8,7 @@
 
 diagnosis::DoctorFindings gatherDoctorFindings() {
   diagnosis::DoctorFindings d;
-  std::vector<CardDescription> cards;
-  d.cardsListed = describeCards(cards) == 0;
-  for (const CardDescription& c : cards)
-    d.cards.push_back({c.name, c.address, c.prefix, c.kind, c.up, c.carrier, c.broadcast, c.defaultRoute, c.prefill});
+  d.cardsListed = describeCards(d.cards) == 0;
   if (const auto holding = portHolder(9999)) {
     d.port.known = true;
     d.port.free = holding->free;

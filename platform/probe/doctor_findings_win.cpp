@@ -29,8 +29,7 @@ diagnosis::DoctorFindings gatherDoctorFindings() {
   if (const auto cards = net::systemNetworkCards()) {
     d.cardsListed = true;
     for (const net::NetworkCard& c : *cards) {
-      d.cards.push_back(
-          {c.name, c.address, c.prefixLength, c.kind, c.up, c.carrier, c.carriesBroadcast, false, c.prefill});
+      d.cards.push_back(c);
       if (c.carriesBroadcast) networks.push_back({c.name, c.adapterId});
     }
   }

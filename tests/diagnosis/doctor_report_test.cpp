@@ -10,7 +10,13 @@ namespace {
 
 diagnosis::DoctorFindings findingsOf(const std::string& name, bool packaged) {
   diagnosis::DoctorFindings d;
-  d.cards = {{captured::card(name), 0x0a4d0001u, 24, CardKind::Ethernet, true, true, true, true, true}};
+  net::NetworkCard card;
+  card.name = captured::card(name);
+  card.address = 0x0a4d0001u;
+  card.prefixLength = 24;
+  card.kind = CardKind::Ethernet;
+  card.up = card.carrier = card.carriesBroadcast = card.defaultRoute = card.prefill = true;
+  d.cards = {card};
   d.cardsListed = true;
   d.port.known = true;
   d.firewall = diagnosis::judgeExchangeFirewall(captured::readings(name), d.cards);

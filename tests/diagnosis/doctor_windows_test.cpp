@@ -154,7 +154,10 @@ TEST(DoctorWindows, FirewallNotAskedIsUnknownNotAProblem) {
 TEST(DoctorWindows, ThePortAndTheCardsAreFixedWithWindowsOwnCommands) {
   diagnosis::DoctorFindings d = judged(windowsDefaults({rule("Nestiq port", "", "9999")}), {});
   d.cardsListed = true;
-  d.cards = {{"Ethernet", std::nullopt, 0, CardKind::Ethernet, false, false, false, false, false}};
+  net::NetworkCard ethernet;  // down, no address
+  ethernet.name = "Ethernet";
+  ethernet.kind = CardKind::Ethernet;
+  d.cards = {ethernet};
   d.port.known = true;
   d.port.free = false;
   d.port.pid = 4242;

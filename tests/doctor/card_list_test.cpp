@@ -26,34 +26,34 @@ class CardListTest : public testing::Test {
 };
 
 TEST_F(CardListTest, KindsRoutesAndBroadcast) {
-  std::vector<CardDescription> cards;
+  std::vector<net::NetworkCard> cards;
   ASSERT_EQ(describeCards(cards), 0);
-  std::map<std::string, CardDescription> byName;
-  for (const CardDescription& c : cards) byName[c.name] = c;
+  std::map<std::string, net::NetworkCard> byName;
+  for (const net::NetworkCard& c : cards) byName[c.name] = c;
   const std::string veth = std::getenv("LAN_DEV_PC");
   ASSERT_EQ(byName.size(), 6u);
 
   EXPECT_STREQ(cardKindName(byName["lo"].kind), "loopback");
-  EXPECT_FALSE(byName["lo"].broadcast);
+  EXPECT_FALSE(byName["lo"].carriesBroadcast);
 
-  const CardDescription& pc = byName[veth];
+  const net::NetworkCard& pc = byName[veth];
   EXPECT_STREQ(cardKindName(pc.kind), "virtual");
-  EXPECT_TRUE(pc.up && pc.carrier && pc.broadcast && pc.defaultRoute && pc.prefill);
+  EXPECT_TRUE(pc.up && pc.carrier && pc.carriesBroadcast && pc.defaultRoute && pc.prefill);
   EXPECT_EQ(pc.address, 0x0A4D0001u);  // 10.77.0.1
-  EXPECT_EQ(pc.prefix, 24u);
+  EXPECT_EQ(pc.prefixLength, 24u);
 
-  const CardDescription& bridge = byName["nqbr0"];
+  const net::NetworkCard& bridge = byName["nqbr0"];
   EXPECT_STREQ(cardKindName(bridge.kind), "bridge");
-  EXPECT_TRUE(bridge.broadcast);
+  EXPECT_TRUE(bridge.carriesBroadcast);
   EXPECT_FALSE(bridge.defaultRoute || bridge.prefill);
 
-  const CardDescription& tun = byName["nqtun0"];
+  const net::NetworkCard& tun = byName["nqtun0"];
   EXPECT_STREQ(cardKindName(tun.kind), "tunnel");
-  EXPECT_FALSE(tun.broadcast);  // a tunnel never carries the broadcast
+  EXPECT_FALSE(tun.carriesBroadcast);  // a tunnel never carries the broadcast
   EXPECT_EQ(tun.address, 0x0A5B0001u);
 
   EXPECT_STREQ(cardKindName(byName["nqveth0"].kind), "virtual");
-  EXPECT_FALSE(byName["nqveth0"].up || byName["nqveth0"].broadcast);
+  EXPECT_FALSE(byName["nqveth0"].up || byName["nqveth0"].carriesBroadcast);
 }
 
 }  // namespace
