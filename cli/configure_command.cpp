@@ -28,7 +28,7 @@ int runConfigure(const CliArgs& args, Context& context) {
   if (const auto failure = validateLaunchForm(form.form, BoxSettings)) {
     const Verdict verdict = verdictOf(*failure);
     if (args.json) print(stdout, "%s\n", verdictJson(verdict, BoxSettings).c_str());
-    print(stderr, "%s (rule %d): %s\n", ERROR_CAPTION, failure->rule, failure->message);
+    print(stderr, "%s (rule %d): %s\n", ERROR_CAPTION, static_cast<int>(failure->check), failure->message);
     return verdict.exitCode;
   }
   captureForm(form.capture, BoxSettings);

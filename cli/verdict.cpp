@@ -35,7 +35,7 @@ Verdict verdictOf(const ExchangeOutcome& outcome, const BoxSettingsRecord& setti
 }
 
 Verdict verdictOf(const ValidationFailure& failure) {
-  return {"rule-failed", EXIT_RULE, std::nullopt, failure.rule, failure.message, false, 0, 0};
+  return {"rule-failed", EXIT_RULE, std::nullopt, static_cast<int>(failure.check), failure.message, false, 0, 0};
 }
 
 std::string verdictJson(const Verdict& v, const BoxSettingsRecord& settings, const std::string& extra) {

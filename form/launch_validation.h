@@ -16,8 +16,20 @@ struct LaunchForm {
   AddressInputState boxIp, mask, gateway, dns;
 };
 
+// The seven checks, in the order they run; each number is the one nestiq-cli
+// reports as "rule".
+enum class LaunchCheck {
+  LicenceGiven = 1,
+  AddressGiven = 2,
+  MaskGiven = 3,
+  GatewayGiven = 4,
+  DnsGiven = 5,
+  AddressIsNotThePcs = 6,
+  AddressHasAHostPart = 7,
+};
+
 struct ValidationFailure {
-  int rule;             // 1 to 7
+  LaunchCheck check;
   const char* message;  // UTF-8, shown under "Erreur"
   int focusControl;     // control id that gets the focus
 };

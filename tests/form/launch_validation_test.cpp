@@ -27,7 +27,7 @@ std::optional<ValidationFailure> validate(const LaunchForm& f, const Host& h) { 
 struct RuleCase {
   const char* name;
   void (*spoil)(LaunchForm&);
-  int rule;
+  LaunchCheck check;
   const char* message;
   int focus;
 };
@@ -39,7 +39,7 @@ TEST_P(ValidationRule, FirstFailingRuleGivesItsMessageAndFocus) {
   GetParam().spoil(form);
   const auto failure = validate(form, Host("192.168.1.20", "255.255.255.0"));
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->rule, GetParam().rule);
+  EXPECT_EQ(failure->check, GetParam().check);
   EXPECT_STREQ(failure->message, GetParam().message);
   EXPECT_EQ(failure->focusControl, GetParam().focus);
 }
@@ -51,26 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                  [](LaunchForm& f) {
                    f = {"", kBlank, kBlank, kBlank, kBlank};
                  },
-                 1, "Vous devez entrer un # de licence", IDC_LICENCE},
-        RuleCase{"address_and_later_blank", [](LaunchForm& f) { f.boxIp = f.mask = f.dns = kBlank; }, 2,
-                 "Vous devez entrer une adresse IP", IDC_IPADDRESS},
-        RuleCase{"mask_gateway_dns_blank", [](LaunchForm& f) { f.mask = f.gateway = f.dns = kBlank; }, 3,
-                 "Vous devez entrer un masque de sous-réseau", IDC_MASK},
-        RuleCase{"gateway_dns_blank", [](LaunchForm& f) { f.gateway = f.dns = kBlank; }, 4,
+                 LaunchCheck::LicenceGiven, "Vous devez entrer un # de licence", IDC_LICENCE},
+        RuleCase{"address_and_later_blank", [](LaunchForm& f) { f.boxIp = f.mask = f.dns = kBlank; },
+                 LaunchCheck::AddressGiven, "Vous devez entrer une adresse IP", IDC_IPADDRESS},
+        RuleCase{"mask_gateway_dns_blank", [](LaunchForm& f) { f.mask = f.gateway = f.dns = kBlank; },
+                 LaunchCheck::MaskGiven, "Vous devez entrer un masque de sous-réseau", IDC_MASK},
+        RuleCase{"gateway_dns_blank", [](LaunchForm& f) { f.gateway = f.dns = kBlank; }, LaunchCheck::GatewayGiven,
                  "Vous devez entrer une Passerelle par défaut", IDC_GATEWAY},
-        RuleCase{"dns_blank", [](LaunchForm& f) { f.dns = kBlank; }, 5, "Vous devez entrer un Serveur DNS", IDC_DNS},
-        RuleCase{"host_address", [](LaunchForm& f) { f.boxIp = ip("192.168.1.20"); }, 6,
+        RuleCase{"dns_blank", [](LaunchForm& f) { f.dns = kBlank; }, LaunchCheck::DnsGiven,
+                 "Vous devez entrer un Serveur DNS", IDC_DNS},
+        RuleCase{"host_address", [](LaunchForm& f) { f.boxIp = ip("192.168.1.20"); }, LaunchCheck::AddressIsNotThePcs,
                  "Vous devez entrer une adresse IP valide pour la Box\n\t(autre que celle de votre machine)",
                  IDC_IPADDRESS},
-        RuleCase{"network_address", [](LaunchForm& f) { f.boxIp = ip("192.168.1.0"); }, 7,
-                 "Vous devez entrer une adresse IP valide pour la Box\n", IDC_IPADDRESS},
+        RuleCase{"network_address", [](LaunchForm& f) { f.boxIp = ip("192.168.1.0"); },
+                 LaunchCheck::AddressHasAHostPart, "Vous devez entrer une adresse IP valide pour la Box\n",
+                 IDC_IPADDRESS},
         // Only the blank state of the other inputs counts: a zero mask input is fine, the stored mask decides.
-        RuleCase{"rule7_ignores_mask_input",
+        RuleCase{"host_part_ignores_mask_input",
                  [](LaunchForm& f) {
                    f.mask = ip("0.0.0.0");
                    f.boxIp = ip("192.168.1.0");
                  },
-                 7, "Vous devez entrer une adresse IP valide pour la Box\n", IDC_IPADDRESS}),
+                 LaunchCheck::AddressHasAHostPart, "Vous devez entrer une adresse IP valide pour la Box\n",
+                 IDC_IPADDRESS}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Validation, PassesForGoodFormsAndOddButAllowedOnes) {
@@ -84,15 +87,15 @@ TEST(Validation, PassesForGoodFormsAndOddButAllowedOnes) {
   EXPECT_FALSE(validate(broadcast, settings));
 }
 
-TEST(Validation, RuleSevenUsesTheStoredMask) {
+TEST(Validation, HostPartCheckUsesTheStoredMask) {
   LaunchForm form = goodForm();
   form.boxIp = ip("192.168.1.0");
   EXPECT_FALSE(validate(form, Host("192.168.1.20", "255.255.0.0")));
   form.boxIp = ip("192.168.0.0");
-  EXPECT_EQ(validate(form, Host("192.168.1.20", "255.255.0.0"))->rule, 7);
+  EXPECT_EQ(validate(form, Host("192.168.1.20", "255.255.0.0"))->check, LaunchCheck::AddressHasAHostPart);
 }
 
-// The stored mask decides rule 7, unless it leaves no host part: then the
+// The stored mask decides the host-part check, unless it leaves no host part: then the
 // typed one does, or no address could ever pass.
 struct StoredMaskCase {
   const char* name;
@@ -103,24 +106,24 @@ struct StoredMaskCase {
 };
 void PrintTo(const StoredMaskCase& c, std::ostream* os) { *os << c.name; }
 
-class RuleSevenMask : public testing::TestWithParam<StoredMaskCase> {};
+class HostPartMask : public testing::TestWithParam<StoredMaskCase> {};
 
-TEST_P(RuleSevenMask, DecidesTheHostPart) {
+TEST_P(HostPartMask, DecidesTheHostPart) {
   LaunchForm form = goodForm();
   form.mask = ip(GetParam().typedMask);
   form.boxIp = ip(GetParam().boxIp);
   const auto failure = validate(form, Host("10.8.0.2", GetParam().storedMask));
   if (!GetParam().refused) {
-    EXPECT_FALSE(failure) << "rule " << failure->rule;
+    EXPECT_FALSE(failure) << "check " << static_cast<int>(failure->check);
     return;
   }
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->rule, 7);
+  EXPECT_EQ(failure->check, LaunchCheck::AddressHasAHostPart);
   EXPECT_EQ(failure->focusControl, IDC_IPADDRESS);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Masks, RuleSevenMask,
+    Masks, HostPartMask,
     testing::Values(
         StoredMaskCase{"stored_32_typed_24_host", "255.255.255.255", "255.255.255.0", "192.168.1.9", false},
         StoredMaskCase{"stored_32_typed_24_network", "255.255.255.255", "255.255.255.0", "192.168.1.0", true},
@@ -137,7 +140,7 @@ TEST(Validation, NoHostSettingsRefusesOnlyZero) {
   const Host nothing("", "");
   LaunchForm form = goodForm();
   form.boxIp = ip("0.0.0.0");
-  EXPECT_EQ(validate(form, nothing)->rule, 6);
+  EXPECT_EQ(validate(form, nothing)->check, LaunchCheck::AddressIsNotThePcs);
   form.boxIp = ip("0.0.0.1");
   EXPECT_FALSE(validate(form, nothing));
 }

@@ -72,7 +72,7 @@ TEST(LicenceInput, ANulTypedOrPastedEndsTheText) {
   BoxSettingsRecord host{};
   const auto failure = validateLaunchForm(form, host);
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->rule, 1);
+  EXPECT_EQ(failure->check, LaunchCheck::LicenceGiven);
   EXPECT_EQ(failure->focusControl, IDC_LICENCE);
 }
 
