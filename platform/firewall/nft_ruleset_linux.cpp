@@ -172,6 +172,10 @@ std::optional<RulesetReading> readLegacyIptables(const RulesetReadLimits& limits
   // The names of this namespace's legacy tables, one a line; none when
   // legacy iptables was never used here.
   std::ifstream names(limits.legacyTableNames);
+  // No file: legacy iptables is not loaded at all. A file not readable says nothing.
+  if (!names.is_open() && ::access(limits.legacyTableNames.c_str(), F_OK) == 0)
+    return failed("whether legacy iptables has tables here can only be read as root (" + limits.legacyTableNames +
+                  ": " + std::strerror(errno) + ")");
   std::string tables, name;
   while (std::getline(names, name))
     if (!name.empty()) tables += (tables.empty() ? "" : ", ") + name;

@@ -76,7 +76,13 @@ TEST(ReadRulesetTest, WithoutRootTheReasonIsGiven) {
     ::close(pipeFd[0]);
     if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
     const RulesetReading r = readRuleset();
-    const std::string line = std::to_string(static_cast<int>(r.state)) + " " + r.failure;
+    std::string line = std::to_string(static_cast<int>(r.state)) + " " + r.failure;
+    // Legacy iptables, where its module is loaded: not taken as having no tables.
+    if (::access("/proc/net/ip_tables_names", F_OK) == 0) {
+      const auto legacy = readLegacyIptables();
+      line += legacy && legacy->state == RulesetReading::State::Failed ? "\nlegacy: " + legacy->failure
+                                                                       : std::string("\nlegacy: read");
+    }
     if (::write(pipeFd[1], line.data(), line.size()) < 0) ::_exit(3);
     ::_exit(0);
   }
@@ -90,6 +96,10 @@ TEST(ReadRulesetTest, WithoutRootTheReasonIsGiven) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(line.substr(0, 2), std::to_string(static_cast<int>(RulesetReading::State::Failed)) + " ");
   EXPECT_NE(line.find("root"), std::string::npos) << line;
+  if (::access("/proc/net/ip_tables_names", F_OK) == 0) {
+    EXPECT_NE(line.find("legacy: whether legacy iptables has tables here can only be read as root"), std::string::npos)
+        << line;
+  }
 }
 
 // A stand-in nft for failures the real one does not show on demand.
