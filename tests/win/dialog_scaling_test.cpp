@@ -140,6 +140,11 @@ Look mainDialogAt(DWORD dpi) {
   for (int id : kAddressInputs) shown[id] = probe::addressFields(dialog, id);
   for (int id : kAddressInputs) probe::setAddressFields(dialog, id, {L"255", L"255", L"255", L"255"});
   Look look = lookOf(dialog);
+  if (const wchar_t* folder = _wgetenv(L"NESTIQ_SHOT_DIR")) {
+    // The pictures of the README, with the form as the host fills it.
+    for (int id : kAddressInputs) probe::setAddressFields(dialog, id, shown[id]);
+    saveWindowPicture(dialog, std::wstring(folder) + L"\\windows-main-dialog-" + std::to_wstring(dpi) + L".bmp");
+  }
   probe::click(dialog, IDC_VERSION);
   if (HWND about = probe::waitDialog(program.id(), kAboutTitle)) {
     RECT r;
@@ -149,11 +154,6 @@ Look mainDialogAt(DWORD dpi) {
     EXPECT_TRUE(probe::waitNoDialog(program.id(), kAboutTitle));
   } else {
     ADD_FAILURE() << "no About box at " << dpi << " dpi";
-  }
-  if (const wchar_t* folder = _wgetenv(L"NESTIQ_SHOT_DIR")) {
-    // The pictures of the README, with the form as the host fills it.
-    for (int id : kAddressInputs) probe::setAddressFields(dialog, id, shown[id]);
-    saveWindowPicture(dialog, std::wstring(folder) + L"\\windows-main-dialog-" + std::to_wstring(dpi) + L".bmp");
   }
   PostMessageW(dialog, WM_CLOSE, 0, 0);
   DWORD code = 0;
