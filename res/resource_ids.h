@@ -12,7 +12,11 @@
 #define IDR_MAINFRAME 128
 #define IDR_BUSY_CLIP 129
 #define IDD_CONFIGURED 131
+#define IDR_BUSY_CLIP_150 133 /* the clip drawn at 150 %, Windows only */
+#define IDR_BUSY_CLIP_200 134 /* and at 200 % */
 #define IDB_ABOUT 135
+#define IDB_ABOUT_150 136 /* the About picture drawn at 150 %, Windows only */
+#define IDB_ABOUT_200 137 /* and at 200 % */
 
 /* A control the code never addresses. */
 #define IDC_STATIC_NONE (-1)

@@ -40,3 +40,18 @@ std::string loadResourceString(int id) {
   }
   return {};
 }
+
+int pictureForDpi(int id, int dpi) {
+  struct Drawings {
+    int at100, at150, at200;
+  };
+  for (const Drawings& d : {Drawings{IDR_BUSY_CLIP, IDR_BUSY_CLIP_150, IDR_BUSY_CLIP_200},
+                            Drawings{IDB_ABOUT, IDB_ABOUT_150, IDB_ABOUT_200}}) {
+    if (id != d.at100) continue;
+    // Never larger than the window's scale: the control keeps its room.
+    if (dpi >= 192) return d.at200;
+    if (dpi >= 144) return d.at150;
+    return d.at100;
+  }
+  return id;
+}

@@ -15,3 +15,9 @@ std::span<const std::uint8_t> resourceData(ResourceType type, int id);
 
 // The text of string `id` in UTF-8; empty when the table has no such string.
 std::string loadResourceString(int id);
+
+// The picture to show for a window drawn at this DPI: the clip or the About
+// picture as drawn for 200 % or 150 % where the window is at least that
+// scale, else `id` itself. Only nestiq.exe carries those drawings; the Qt
+// build lets Qt scale.
+int pictureForDpi(int id, int dpi);

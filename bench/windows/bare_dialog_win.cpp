@@ -1,7 +1,8 @@
 // The references for nestiq.exe's start: a plain Win32 dialog of the same size
 // and font with about the same content (a group box, five labelled inputs,
-// two buttons), made from a template in memory. No resources, no network
-// query. Built twice:
+// two buttons), made from a template in memory. No resources but nestiq.exe's
+// manifest (common controls 6, per-monitor DPI), no network query. Built
+// twice:
 //   bare_dialog_win            five EDITs: the least a dialog costs;
 //   common_controls_dialog_win four SysIPAddress32 and a SysAnimate32, as
 //                              nestiq.exe's template has: the fair reference.
@@ -118,9 +119,9 @@ int main() {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_INTERNET_CLASSES | ICC_ANIMATE_CLASS};
   InitCommonControlsEx(&classes);
 #endif
-  DialogTemplate dialog(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 170, 122, kTitle,
-                        L"MS Sans Serif", 8);
-  dialog.add(kButton, L"Configuration", BS_GROUPBOX, 2, 0, 166, 120, 1000);
+  DialogTemplate dialog(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 195, 122, kTitle,
+                        L"MS Shell Dlg", 8);
+  dialog.add(kButton, L"Configuration", BS_GROUPBOX, 2, 0, 191, 120, 1000);
   const wchar_t* labels[] = {L"Licence : ", L"Adresse IP : ", L"Masque de sous-r\u00e9seau :",
                              L"Passerelle par d\u00e9faut :", L"Serveur DNS :"};
   for (short row = 0; row < 5; ++row) {
@@ -129,16 +130,16 @@ int main() {
     dialog.add(kStatic, labels[row], SS_LEFT | SS_CENTERIMAGE | WS_GROUP, 8, y, 80, 13, static_cast<DWORD>(-1));
 #ifdef WITH_COMMON_CONTROLS
     if (row > 0) {
-      dialog.add(WC_IPADDRESSW, L"", WS_TABSTOP, 89, y, 75, 13, id);
+      dialog.add(WC_IPADDRESSW, L"", WS_TABSTOP, 89, y, 100, 13, id);
       continue;
     }
 #endif
-    dialog.add(kEdit, L"", WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 89, y, 75, 13, id);
+    dialog.add(kEdit, L"", WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 89, y, 100, 13, id);
   }
-  dialog.add(kButton, L"Lancer", WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 88, 133, 29, IDOK);
-  dialog.add(kButton, L"V 3.2", WS_TABSTOP | BS_PUSHBUTTON, 142, 88, 22, 29, 1014);
+  dialog.add(kButton, L"Lancer", WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 88, 158, 29, IDOK);
+  dialog.add(kButton, L"V 3.2", WS_TABSTOP | BS_PUSHBUTTON, 167, 88, 22, 29, 1014);
 #ifdef WITH_COMMON_CONTROLS
-  dialog.add(ANIMATE_CLASSW, L"", WS_TABSTOP, 60, 91, 24, 24, 1003);
+  dialog.add(ANIMATE_CLASSW, L"", WS_TABSTOP, 72, 91, 24, 24, 1003);
 #endif
   return static_cast<int>(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), nullptr, dialogProc, 0));
 }

@@ -48,7 +48,9 @@ std::vector<DWORD> hiddenTemplate(HINSTANCE module, int id) {
 INT_PTR CALLBACK dialogProc(HWND window, UINT message, ::WPARAM, ::LPARAM lParam) {
   if (message != WM_INITDIALOG) return FALSE;  // the dialog manager's own handling
   auto* dialog = reinterpret_cast<Dialog*>(lParam);
-  dialog->attachHost(std::make_unique<WinWindowHost>(window, *dialog));
+  auto host = std::make_unique<WinWindowHost>(window, *dialog);
+  host->fitPicturesToDpi();
+  dialog->attachHost(std::move(host));
   nameInputsForScreenReaders(window, dialog->templateId());
   return TRUE;  // the first control of the tab order takes the focus
 }

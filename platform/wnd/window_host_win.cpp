@@ -3,12 +3,30 @@
 #include <vector>
 
 #include "platform/wnd/text_win.h"
+#include "res/dialog_template.h"
+#include "res/resources.h"
 
 namespace wnd {
 
 namespace {
 
 HICON resourceIcon(int id) { return LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)); }
+
+// The DPI the window is drawn at: its monitor's, with the per-monitor
+// manifest. Looked up by name: user32 has it from Windows 10 1607 on, and
+// a static import would keep the program from starting on anything older.
+int dpiOf(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow) {
+    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+  }
+  HDC dc = GetDC(window);
+  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+  if (dc) ReleaseDC(window, dc);
+  return dpi > 0 ? dpi : 96;
+}
 
 }  // namespace
 
@@ -28,7 +46,39 @@ WinWindowHost::WinWindowHost(HWND window, Dialog& dialog)
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WinWindowHost::subclassProc));
 }
 
-WinWindowHost::~WinWindowHost() { unsubclass(); }
+WinWindowHost::~WinWindowHost() {
+  unsubclass();
+  for (HBITMAP picture : pictures_) DeleteObject(picture);
+}
+
+void WinWindowHost::fitPicturesToDpi() {
+  const DialogTemplate* t = findDialogTemplate(dialog_.templateId());
+  if (!t) return;
+  const int dpi = dpiOf(window_);
+  // The dialog manager made the children in template order.
+  HWND child = GetWindow(window_, GW_CHILD);
+  for (const ControlTemplate& row : t->controls) {
+    if (!child) break;
+    if (row.textResource && (row.style & SS_TYPEMASK) == SS_BITMAP) {
+      const int want = pictureForDpi(row.textResource, dpi);
+      const auto shown = pictureShown_.find(child);
+      const int now = shown == pictureShown_.end() ? row.textResource : shown->second;
+      if (want != now) {
+        auto* picture = static_cast<HBITMAP>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(want), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+        if (picture) {
+          // The static takes the drawing's size; the one it had stays ours.
+          SendMessageW(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<::LPARAM>(picture));
+          pictures_.push_back(picture);
+          pictureShown_[child] = want;
+        }
+      }
+    }
+    child = GetWindow(child, GW_HWNDNEXT);
+  }
+  for (auto& [id, clip] : clips_)
+    if (HWND c = control(id)) showClip(c, clip);
+}
 
 void WinWindowHost::unsubclass() {
   if (GetWindowLongPtrW(window_, GWLP_USERDATA) != reinterpret_cast<LONG_PTR>(this)) return;
@@ -39,6 +89,14 @@ void WinWindowHost::unsubclass() {
 LRESULT CALLBACK WinWindowHost::subclassProc(HWND window, UINT message, ::WPARAM wParam, ::LPARAM lParam) {
   auto* self = reinterpret_cast<WinWindowHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_DPICHANGED) {
+    // Moved to a monitor of another scale: the dialog manager sizes the
+    // window, its font and its controls again (per-monitor v2); the
+    // pictures follow.
+    const LRESULT result = self->dialog_.WindowProc(message, wParam, lParam);
+    self->fitPicturesToDpi();
+    return result;
+  }
   return self->dialog_.WindowProc(message, wParam, lParam);
 }
 
@@ -113,10 +171,27 @@ std::array<std::uint8_t, 4> WinWindowHost::addressFields(int id) const {
           static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
 }
 
-bool WinWindowHost::openClip(int id, int clipResource) {
+bool WinWindowHost::showClip(HWND control, Clip& clip) {
+  const int want = pictureForDpi(clip.resource, dpiOf(window_));
+  if (want == clip.shown) return true;
   // No module: the control reads the clip from the program's own resources.
+  // Opening stops it, so a clip that played plays on in its new drawing.
+  if (!SendMessageW(control, ACM_OPENW, 0, reinterpret_cast<::LPARAM>(MAKEINTRESOURCEW(want)))) return false;
+  clip.shown = want;
+  if (clip.playing) {
+    const auto frames = MAKELONG(static_cast<WORD>(clip.from), static_cast<WORD>(clip.to));
+    SendMessageW(control, ACM_PLAY, static_cast<::WPARAM>(clip.repeat), frames);
+  }
+  return true;
+}
+
+bool WinWindowHost::openClip(int id, int clipResource) {
   HWND c = control(id);
-  return c && SendMessageW(c, ACM_OPENW, 0, reinterpret_cast<::LPARAM>(MAKEINTRESOURCEW(clipResource))) != 0;
+  if (!c) return false;
+  Clip clip{clipResource};
+  if (!showClip(c, clip)) return false;
+  clips_[id] = clip;
+  return true;
 }
 
 bool WinWindowHost::playClip(int id, int from, int to, int repeat) {
@@ -126,12 +201,19 @@ bool WinWindowHost::playClip(int id, int from, int to, int repeat) {
   if (!SendMessageW(c, ACM_PLAY, static_cast<::WPARAM>(repeat), frames)) return false;
   // Not every comctl32 answers ACM_ISPLAYING; the dialogs only play without end.
   playing_.insert(id);
+  if (auto clip = clips_.find(id); clip != clips_.end()) {
+    clip->second.playing = true;
+    clip->second.from = from;
+    clip->second.to = to;
+    clip->second.repeat = repeat;
+  }
   return true;
 }
 
 void WinWindowHost::stopClip(int id) {
   if (HWND c = control(id)) SendMessageW(c, ACM_STOP, 0, 0);
   playing_.erase(id);
+  if (auto clip = clips_.find(id); clip != clips_.end()) clip->second.playing = false;
 }
 
 bool WinWindowHost::isClipPlaying(int id) const { return playing_.count(id) != 0; }

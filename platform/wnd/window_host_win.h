@@ -1,7 +1,9 @@
 #pragma once
 // One dialog window on Win32: a dialog made from its resource template,
 // subclassed so that every message reaches Dialog::WindowProc first.
+#include <map>
 #include <set>
+#include <vector>
 
 #include "platform/wnd/window_host.h"
 #include "platform/wnd/windows_win.h"
@@ -26,6 +28,8 @@ class WinWindowHost final : public WindowHost {
   Dialog& dialog() const { return dialog_; }
   // Puts the window back on the dialog manager's own procedure.
   void unsubclass();
+  // The template's pictures as drawn for the window's DPI (res/resources.h).
+  void fitPicturesToDpi();
 
   bool modalEnded() const { return modalEnded_; }
   int modalResult() const { return modalResult_; }
@@ -69,7 +73,18 @@ class WinWindowHost final : public WindowHost {
   const HWND window_;  // read by postMessage from other threads
   Dialog& dialog_;
   WNDPROC dialogManagerProc_;
-  std::set<int> playing_;  // clips played without end until stopped
+  struct Clip {
+    int resource = 0;  // as the dialog named it; the control shows its drawing for the DPI
+    int shown = 0;
+    bool playing = false;
+    int from = 0, to = 0, repeat = 0;
+  };
+  bool showClip(HWND control, Clip& clip);
+
+  std::set<int> playing_;             // clips played without end until stopped
+  std::map<int, Clip> clips_;         // by control
+  std::map<HWND, int> pictureShown_;  // SS_BITMAP statics given a drawing for their DPI
+  std::vector<HBITMAP> pictures_;     // those drawings, ours to delete
   bool modalEnded_ = false;
   int modalResult_ = 0;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: icon 128 (nestiq.ico), clip 129 (busy.avi)
-and bitmap 135 (about.bmp); for the Linux desktop, the icon at 32 pixels
-(nestiq.png) and at any size (nestiq.svg), from the same drawing.
+and bitmap 135 (about.bmp), the last two also at 150 % and 200 %
+(busy-150.avi, about-150.bmp ...); for the Linux desktop, the icon at 32
+pixels (nestiq.png) and at any size (nestiq.svg), from the same drawing.
 
 Integer arithmetic only, so the bytes are the same on every machine and every
 run. The output is committed next to this file; run it again after a change:
@@ -220,31 +221,35 @@ def make_svg():
 
 # --- clip 129: eight dots turning, one frame a step ---------------------------
 
-CLIP_SIZE = 32
+CLIP_SIZE = 32  # at 100 %
 CLIP_FRAMES = 8
-FRAME_BYTES = CLIP_SIZE * CLIP_SIZE * 2
 BUTTON_FACE = (192, 192, 192)  # drawn opaque over the Launch button
 DOT = (0, 40, 120)
-# Dot centres in eighths of a pixel around the middle, clockwise from the top.
+# Dot centres in eighths of a pixel around the middle (at 100 %), clockwise
+# from the top.
 DOT_CENTRES = [(0, -80), (57, -57), (80, 0), (57, 57),
                (0, 80), (-57, 57), (-80, 0), (-57, -57)]
 DOT_RADIUS = 24
 TRAIL = [16, 13, 10, 8, 6, 4, 3, 2]  # strength out of 16, head first
 
 
-def clip_frame(step):
+def clip_frame(step, num, den):
+    """One frame at num/den times the 100 % size: the same dots, drawn
+    again at that size (4 x 4 samples a pixel), not stretched."""
+    size = CLIP_SIZE * num // den
     rows = []
-    for y in range(CLIP_SIZE):
+    for y in range(size):
         row = []
-        for x in range(CLIP_SIZE):
+        for x in range(size):
             colour = BUTTON_FACE
             for i, (cx, cy) in enumerate(DOT_CENTRES):
                 hits = 0
                 for sy in range(4):
                     for sx in range(4):
-                        dx = 8 * x + 1 + 2 * sx - (128 + cx)
-                        dy = 8 * y + 1 + 2 * sy - (128 + cy)
-                        if dx * dx + dy * dy <= DOT_RADIUS * DOT_RADIUS:
+                        # In eighths of a 100 % pixel, times num.
+                        dx = (8 * x + 1 + 2 * sx) * den - (128 + cx) * num
+                        dy = (8 * y + 1 + 2 * sy) * den - (128 + cy) * num
+                        if dx * dx + dy * dy <= (DOT_RADIUS * num) ** 2:
                             hits += 1
                 if hits:
                     strength = TRAIL[(step - i) % CLIP_FRAMES]
@@ -255,7 +260,7 @@ def clip_frame(step):
     for row in reversed(rows):  # bottom row first
         for r, g, b in row:
             out += struct.pack("<H", ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
-    assert len(out) == FRAME_BYTES
+    assert len(out) == size * size * 2
     return bytes(out)
 
 
@@ -268,18 +273,20 @@ def riff_list(kind, fourcc, body):
     return kind + struct.pack("<I", 4 + len(body)) + fourcc + body
 
 
-def make_clip():
-    avih = struct.pack("<14I", 100000, FRAME_BYTES * 10, 0,
+def make_clip(num=1, den=1):
+    size = CLIP_SIZE * num // den
+    frame_bytes = size * size * 2
+    avih = struct.pack("<14I", 100000, frame_bytes * 10, 0,
                        0x10 | 0x800,  # AVIF_HASINDEX | AVIF_TRUSTCKTYPE
-                       CLIP_FRAMES, 0, 1, FRAME_BYTES, CLIP_SIZE, CLIP_SIZE,
+                       CLIP_FRAMES, 0, 1, frame_bytes, size, size,
                        0, 0, 0, 0)
     strh = struct.pack("<4s4sIHHIIIIIIII4h", b"vids", b"\0\0\0\0", 0, 0, 0,
-                       0, 1, 10, 0, CLIP_FRAMES, FRAME_BYTES, 0, 0,
-                       0, 0, CLIP_SIZE, CLIP_SIZE)
+                       0, 1, 10, 0, CLIP_FRAMES, frame_bytes, 0, 0,
+                       0, 0, size, size)
     cube = [(r * 51, g * 51, b * 51)
             for r in range(6) for g in range(6) for b in range(6)]
-    strf = struct.pack("<IiiHHIIiiII", 40, CLIP_SIZE, CLIP_SIZE, 1, 16, 0,
-                       FRAME_BYTES, 0, 0, len(cube), len(cube))
+    strf = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 16, 0,
+                       frame_bytes, 0, 0, len(cube), len(cube))
     strf += b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in cube)
     hdrl = riff_list(b"LIST", b"hdrl", chunk(b"avih", avih) +
                      riff_list(b"LIST", b"strl",
@@ -288,11 +295,12 @@ def make_clip():
     # The first frame chunk goes at byte 4096: JUNK header + filler + movi header.
     filler = 4096 - len(head) - 8 - 12
     junk = chunk(b"JUNK", b"\0" * filler)
-    frames = [chunk(b"00db", clip_frame(step)) for step in range(CLIP_FRAMES)]
+    frames = [chunk(b"00db", clip_frame(step, num, den))
+              for step in range(CLIP_FRAMES)]
     movi = riff_list(b"LIST", b"movi", b"".join(frames))
     index, offset = b"", 4  # counted from the "movi" list type
     for frame in frames:
-        index += struct.pack("<4sIII", b"00db", 0x10, offset, FRAME_BYTES)
+        index += struct.pack("<4sIII", b"00db", 0x10, offset, frame_bytes)
         offset += len(frame)
     body = head[8:] + junk + movi + chunk(b"idx1", index)
     clip = b"RIFF" + struct.pack("<I", len(body)) + body
@@ -320,67 +328,89 @@ FONT = {
     " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
 }
 
-ABOUT_W, ABOUT_H = 150, 55
+ABOUT_W, ABOUT_H = 150, 55  # at 100 %
 
 
-def put_text(img, text, left, top, scale, colour):
+def put_text(img, text, left, top, scale, colour, num, den):
+    """Text of the 5 x 7 font, scale pixels a cell at 100 %, drawn at num/den
+    of that: each cell covers its pixels by 4 x 4 samples, so a size between
+    whole pixels is smoothed rather than uneven."""
+    height, width = len(img), len(img[0])
     x0 = left
     for ch in text:
         for gy, row in enumerate(FONT[ch]):
             for gx, cell in enumerate(row):
                 if cell != "#":
                     continue
-                for dy in range(scale):
-                    for dx in range(scale):
-                        x, y = x0 + gx * scale + dx, top + gy * scale + dy
-                        if 0 <= x < ABOUT_W and 0 <= y < ABOUT_H:
-                            img[y][x] = colour
+                # The cell's edges in 100 % pixels; a sample at pixel
+                # x + (2s+1)/8 is inside when 8x + 2s + 1 lies between
+                # 8 * edge * num / den: compare both sides times den.
+                cx0, cy0 = x0 + gx * scale, top + gy * scale
+                cx1, cy1 = cx0 + scale, cy0 + scale
+                for y in range(cy0 * num // den, (cy1 * num + den - 1) // den):
+                    for x in range(cx0 * num // den, (cx1 * num + den - 1) // den):
+                        if not (0 <= x < width and 0 <= y < height):
+                            continue
+                        hits = 0
+                        for sy in range(4):
+                            for sx in range(4):
+                                px, py = (8 * x + 2 * sx + 1) * den, (8 * y + 2 * sy + 1) * den
+                                if (8 * cx0 * num <= px < 8 * cx1 * num and
+                                        8 * cy0 * num <= py < 8 * cy1 * num):
+                                    hits += 1
+                        if hits:
+                            img[y][x] = blend(img[y][x], colour, hits, 16)
         x0 += 6 * scale
 
 
-def make_about():
+def make_about(num=1, den=1):
+    """The About picture at num/den times its 100 % size, drawn again at that
+    size for screens that Windows scales."""
+    w, h = ABOUT_W * num // den, (ABOUT_H * num + den - 1) // den
     top, bottom = (28, 72, 124), (8, 24, 56)
-    img = [[blend(top, bottom, y, ABOUT_H - 1)] * ABOUT_W
-           for y in range(ABOUT_H)]
+    img = [[blend(top, bottom, y, h - 1)] * w for y in range(h)]
     img = [list(row) for row in img]
-    # The box, drawn at 1.5 times its icon size, anti-aliased (4x4 samples).
-    ox, oy = 4, 3
-    for y in range(48):
-        for x in range(48):
+    # The box, drawn at 1.5 times its icon size (at 100 %), anti-aliased
+    # (4x4 samples).
+    ox, oy, size = 4 * num // den, 3 * num // den, 48 * num // den
+    for y in range(size):
+        for x in range(size):
             counts = {}
             for sy in range(4):
                 for sx in range(4):
                     # A sample at pixel x + (2s+1)/8 is design unit
-                    # (8x + 2s + 1) / 12: compare both sides times 12.
-                    px, py = 8 * x + 2 * sx + 1, 8 * y + 2 * sy + 1
+                    # (8x + 2s + 1) * den / (12 * num): compare both sides
+                    # times 12 * num.
+                    px, py = (8 * x + 2 * sx + 1) * den, (8 * y + 2 * sy + 1) * den
                     for name, poly in (("right", BOX_RIGHT), ("left", BOX_LEFT),
                                        ("top", BOX_TOP)):
-                        scaled = [(vx * 12, vy * 12) for vx, vy in poly]
+                        scaled = [(vx * 12 * num, vy * 12 * num) for vx, vy in poly]
                         if inside(scaled, px, py):
                             counts[name] = counts.get(name, 0) + 1
                             break
             colour = img[oy + y][ox + x]
             for name in ("right", "left", "top"):
                 if name in counts:
-                    face = face_colour(name, (y * 2) // 3, shaded=True)
+                    face = face_colour(name, (y * 2 * den) // (3 * num), shaded=True)
                     colour = blend(colour, face, counts[name], 16)
             img[oy + y][ox + x] = colour
+    led = 2 * num // den
     for lx, ly in BOX_LEDS:
-        x, y = ox + lx * 3 // 2, oy + ly * 3 // 2
-        for dy in range(2):
-            for dx in range(2):
+        x, y = ox + lx * 3 * num // (2 * den), oy + ly * 3 * num // (2 * den)
+        for dy in range(led):
+            for dx in range(led):
                 img[y + dy][x + dx] = LED
-    put_text(img, "Nestiq", 61, 10, 2, (8, 16, 32))
-    put_text(img, "Nestiq", 60, 9, 2, (255, 255, 255))
-    put_text(img, "Version 3.2", 61, 36, 1, (200, 216, 232))
-    row_bytes = (ABOUT_W * 3 + 3) // 4 * 4
+    put_text(img, "Nestiq", 61, 10, 2, (8, 16, 32), num, den)
+    put_text(img, "Nestiq", 60, 9, 2, (255, 255, 255), num, den)
+    put_text(img, "Version 3.2", 61, 36, 1, (200, 216, 232), num, den)
+    row_bytes = (w * 3 + 3) // 4 * 4
     pixels = bytearray()
-    for y in reversed(range(ABOUT_H)):  # bottom row first
+    for y in reversed(range(h)):  # bottom row first
         row = bytearray(row_bytes)
         for x, (r, g, b) in enumerate(img[y]):
             row[3 * x:3 * x + 3] = bytes((b, g, r))
         pixels += row
-    info = struct.pack("<IiiHHIIiiII", 40, ABOUT_W, ABOUT_H, 1, 24, 0,
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0,
                        len(pixels), 0, 0, 0, 0)
     header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0,
                          14 + len(info))
@@ -393,8 +423,14 @@ def main():
                         type=pathlib.Path, help="folder to write into")
     args = parser.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)
+    # The clip and the About picture also at 150 % and 200 %, for nestiq.exe
+    # on a scaled screen.
     for name, data in (("nestiq.ico", make_icon()), ("busy.avi", make_clip()),
+                       ("busy-150.avi", make_clip(3, 2)),
+                       ("busy-200.avi", make_clip(2, 1)),
                        ("about.bmp", make_about()),
+                       ("about-150.bmp", make_about(3, 2)),
+                       ("about-200.bmp", make_about(2, 1)),
                        ("nestiq.png", make_png()), ("nestiq.svg", make_svg())):
         (args.out / name).write_bytes(data)
 

@@ -45,11 +45,11 @@ TEST(DialogTemplates, TitlesSizesStylesAndFonts) {
   const HeaderCase cases[] = {
       {IDD_ABOUTBOX, true, "Version 3.2", 100, 30, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, WS_EX_TOOLWINDOW,
        "Arial", 1},
-      {IDD_NESTIQ_DIALOG, true, "Paramétrages Box", 170, 122,
-       WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, "MS Sans Serif",
+      {IDD_NESTIQ_DIALOG, true, "Paramétrages Box", 195, 122,
+       WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, "MS Shell Dlg",
        14},
       {IDD_CONFIGURED, false, "Box configurée", 147, 98,
-       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, "MS Sans Serif", 4},
+       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, "MS Shell Dlg", 4},
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.id);

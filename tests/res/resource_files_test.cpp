@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "res/resource_ids.h"
 #include "res/resources.h"
 
 namespace {
@@ -194,6 +195,27 @@ TEST(BitmapFile, HeaderAndSize) {
   EXPECT_EQ(u16(bmp, 28), 24);
   EXPECT_EQ(u32(bmp, 30), 0u);  // BI_RGB
   EXPECT_EQ(u32(bmp, 46), 0u);  // no colour table
+}
+
+// On a scaled screen nestiq.exe shows the clip and the About picture as drawn
+// for the largest scale the window reaches, never larger than it.
+TEST(PictureForDpi, LargestDrawingNotAboveTheWindowsScale) {
+  struct Case {
+    int id, dpi, shown;
+  };
+  const Case cases[] = {
+      {IDR_BUSY_CLIP, 96, IDR_BUSY_CLIP},
+      {IDR_BUSY_CLIP, 120, IDR_BUSY_CLIP},
+      {IDR_BUSY_CLIP, 144, IDR_BUSY_CLIP_150},
+      {IDR_BUSY_CLIP, 168, IDR_BUSY_CLIP_150},
+      {IDR_BUSY_CLIP, 192, IDR_BUSY_CLIP_200},
+      {IDR_BUSY_CLIP, 288, IDR_BUSY_CLIP_200},
+      {IDB_ABOUT, 96, IDB_ABOUT},
+      {IDB_ABOUT, 144, IDB_ABOUT_150},
+      {IDB_ABOUT, 192, IDB_ABOUT_200},
+      {IDR_MAINFRAME, 192, IDR_MAINFRAME},  // icons scale by themselves
+  };
+  for (const Case& c : cases) EXPECT_EQ(pictureForDpi(c.id, c.dpi), c.shown) << c.id << " at " << c.dpi << " dpi";
 }
 
 }  // namespace

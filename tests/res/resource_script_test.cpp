@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -29,82 +30,115 @@ namespace {
 constexpr std::uint16_t kFrenchFrance = 0x040C;
 
 #ifdef _WIN32
-// NESTIQ_EXE: the built program, a Linux path seen through Wine's drive Z:.
-std::wstring programPath() {
-  const char* named = std::getenv("NESTIQ_EXE");
-  std::wstring path = named ? std::wstring(named, named + std::strlen(named)) : L"nestiq.exe";
+// A built program named by this variable: a Linux path seen through Wine's drive Z:.
+std::wstring programPath(const char* variable, const wchar_t* otherwise) {
+  const char* named = std::getenv(variable);
+  std::wstring path = named ? std::wstring(named, named + std::strlen(named)) : otherwise;
   if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
   for (wchar_t& c : path)
     if (c == L'/') c = L'\\';
   return path;
 }
 #endif
-constexpr int RT_BITMAP_ = 2, RT_ICON_ = 3, RT_DIALOG_ = 5, RT_STRING_ = 6, RT_GROUP_ICON_ = 14, RT_VERSION_ = 16;
+constexpr int RT_BITMAP_ = 2, RT_ICON_ = 3, RT_DIALOG_ = 5, RT_STRING_ = 6, RT_GROUP_ICON_ = 14, RT_VERSION_ = 16,
+              RT_MANIFEST_ = 24;
 
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
   return s;
 }
 
+// The resources of one program: compiled from its script with windres, or, in
+// the Windows build, read back from the built program.
+struct ProgramResources {
+  int status = -1;
+  std::string log;
+  std::vector<ResEntry> entries;
+
+  const ResEntry& entry(int type, int name, const std::string& typeName = "") const {
+    for (const ResEntry& e : entries) {
+      if (e.type.number == type && e.type.text == typeName && e.name.number == name) return e;
+    }
+    throw std::runtime_error("no resource " + std::to_string(type) + typeName + "/" + std::to_string(name));
+  }
+};
+
+#ifdef _WIN32
+ProgramResources loadResources(const std::wstring& program) {
+  ProgramResources r;
+  try {
+    r.entries = readProgramResources(program);
+    r.status = 0;
+  } catch (const std::exception& e) {
+    r.log = e.what();
+  }
+  return r;
+}
+#else
+ProgramResources compileResources(const char* script) {
+  ProgramResources r;
+  const auto dir = std::filesystem::temp_directory_path() / ("nestiq-res-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto res = dir / "program.res";
+  const auto log = dir / "windres.log";
+  const std::string command =
+      std::string(kWindresCommand) + " -O res -o '" + res.string() + "' '" + script + "' >'" + log.string() + "' 2>&1";
+  r.status = std::system(command.c_str());
+  std::ifstream logIn(log);
+  r.log.assign(std::istreambuf_iterator<char>(logIn), {});
+  std::ifstream in(res, std::ios::binary);
+  const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove_all(dir);
+  if (r.status == 0) r.entries = readResFile(bytes);
+  return r;
+}
+#endif
+
 class ResourceScript : public testing::Test {
  protected:
   static void SetUpTestSuite() {
 #ifdef _WIN32
-    // The Windows build reads them back from the built program instead.
-    try {
-      entries_ = readProgramResources(programPath());
-      status_ = 0;
-    } catch (const std::exception& e) {
-      log_ = e.what();
-    }
-    return;
-#endif
+    // The Windows build reads them back from the built programs instead.
+    program_ = loadResources(programPath("NESTIQ_EXE", L"nestiq.exe"));
+    command_ = loadResources(programPath("NESTIQ_CLI_EXE", L"nestiq-cli.exe"));
+#else
     if (*kWindresCommand == '\0') return;
-    const auto dir = std::filesystem::temp_directory_path() / ("nestiq-res-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto res = dir / "nestiq.res";
-    const auto log = dir / "windres.log";
-    const std::string command = std::string(kWindresCommand) + " -O res -o '" + res.string() + "' '" + kResourceScript +
-                                "' >'" + log.string() + "' 2>&1";
-    status_ = std::system(command.c_str());
-    std::ifstream logIn(log);
-    log_.assign(std::istreambuf_iterator<char>(logIn), {});
-    std::ifstream in(res, std::ios::binary);
-    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    std::filesystem::remove_all(dir);
-    if (status_ == 0) entries_ = readResFile(bytes);
+    program_ = compileResources(kResourceScript);
+    command_ = compileResources(kCliResourceScript);
+#endif
   }
 
   void SetUp() override {
 #ifndef _WIN32
     if (*kWindresCommand == '\0') GTEST_SKIP() << "windres for x86_64-w64-mingw32 is not installed";
 #endif
-    ASSERT_EQ(status_, 0) << "windres failed:\n" << log_;
+    ASSERT_EQ(program_.status, 0) << "nestiq.exe's resources:\n" << program_.log;
+    ASSERT_EQ(command_.status, 0) << "nestiq-cli.exe's resources:\n" << command_.log;
   }
 
   static const ResEntry& entry(int type, int name, const std::string& typeName = "") {
-    for (const ResEntry& e : entries_) {
-      if (e.type.number == type && e.type.text == typeName && e.name.number == name) return e;
-    }
-    throw std::runtime_error("no resource " + std::to_string(type) + typeName + "/" + std::to_string(name));
+    return program_.entry(type, name, typeName);
   }
 
-  static inline int status_ = -1;
-  static inline std::string log_;
-  static inline std::vector<ResEntry> entries_;
+  static inline ProgramResources program_;  // nestiq.exe
+  static inline ProgramResources command_;  // nestiq-cli.exe
 };
 
 TEST_F(ResourceScript, HoldsExactlyTheListedResourcesInFrench) {
   std::vector<std::string> found;
-  for (const ResEntry& e : entries_) {
+  for (const ResEntry& e : program_.entries) {
     const std::string type = e.type.number >= 0 ? std::to_string(e.type.number) : e.type.text;
     found.push_back(type + "/" + std::to_string(e.name.number));
-    EXPECT_EQ(e.language, kFrenchFrance) << found.back();
+    // The manifest describes the program, not its texts.
+    EXPECT_EQ(e.language, e.type.number == RT_MANIFEST_ ? 0 : kFrenchFrance) << found.back();
   }
   std::sort(found.begin(), found.end());
-  // Icon images 1-3 are the pieces of icon group 128; string block 7 holds 96-111.
-  const std::vector<std::string> expected = {"14/128", "16/1",  "2/135", "3/1", "3/2",    "3/3",
-                                             "5/100",  "5/102", "5/131", "6/7", "AVI/129"};
+  // Icon images 1-3 are the pieces of icon group 128; string block 7 holds
+  // 96-111; 136-137 and 133-134 are the About picture and the clip drawn for
+  // 150 % and 200 %.
+  const std::vector<std::string> expected = {"14/128", "16/1",    "2/135",   "2/136",  "2/137", "24/1",
+                                             "3/1",    "3/2",     "3/3",     "5/100",  "5/102", "5/131",
+                                             "6/7",    "AVI/129", "AVI/133", "AVI/134"};
   EXPECT_EQ(found, expected);
 }
 
@@ -203,11 +237,12 @@ std::vector<std::uint32_t> projectVersionNumbers() {
   return numbers;
 }
 
-TEST_F(ResourceScript, VersionBlock) {
+// What Explorer's Details tab, SmartScreen and antivirus programs read.
+void expectVersionBlock(const ProgramResources& program, const std::string& description, const std::string& fileName) {
   const std::vector<std::uint32_t> version = projectVersionNumbers();
   const std::string versionText = std::to_string(version[0]) + ", " + std::to_string(version[1]) + ", " +
                                   std::to_string(version[2]) + ", " + std::to_string(version[3]);
-  const VersionNode root = parseVersionResource(entry(RT_VERSION_, 1).data);
+  const VersionNode root = parseVersionResource(program.entry(RT_VERSION_, 1).data);
   EXPECT_EQ(root.key, "VS_VERSION_INFO");
   ASSERT_EQ(root.value.size(), 52u);
   auto field = [&](std::size_t i) {
@@ -242,10 +277,13 @@ TEST_F(ResourceScript, VersionBlock) {
   EXPECT_EQ(keys, (std::vector<std::string>{"Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
                                             "LegalCopyright", "LegalTrademarks", "OriginalFilename", "PrivateBuild",
                                             "ProductName", "ProductVersion", "SpecialBuild"}));
+  EXPECT_EQ(values["CompanyName"], "Nestiq");
+  EXPECT_EQ(values["ProductName"], "Nestiq");
   EXPECT_EQ(values["FileVersion"], versionText);
   EXPECT_EQ(values["ProductVersion"], versionText);
-  EXPECT_EQ(values["FileDescription"], "Paramétrage de la box Nestiq");  // accents survive
-  for (const char* empty : {"Comments", "CompanyName", "LegalTrademarks", "PrivateBuild", "SpecialBuild"}) {
+  EXPECT_EQ(values["FileDescription"], description);  // accents survive
+  EXPECT_EQ(values["OriginalFilename"], fileName);
+  for (const char* empty : {"Comments", "LegalTrademarks", "PrivateBuild", "SpecialBuild"}) {
     EXPECT_EQ(values[empty], "") << empty;
   }
 
@@ -254,6 +292,71 @@ TEST_F(ResourceScript, VersionBlock) {
   ASSERT_EQ(vars.children.size(), 1u);
   EXPECT_EQ(vars.children[0].key, "Translation");
   EXPECT_EQ(vars.children[0].value, (std::vector<std::uint8_t>{0x0C, 0x04, 0xB0, 0x04}));  // 0x040C, 1200
+}
+
+TEST_F(ResourceScript, VersionBlocks) {
+  {
+    SCOPED_TRACE("nestiq.exe");
+    expectVersionBlock(program_, "Paramétrage de la box Nestiq", "nestiq.exe");
+  }
+  {
+    SCOPED_TRACE("nestiq-cli.exe");
+    expectVersionBlock(command_, "Paramétrage de boxes Nestiq en ligne de commande", "nestiq-cli.exe");
+  }
+}
+
+// The attributes of each element with this name, in document order.
+std::vector<std::map<std::string, std::string>> elements(const std::string& xml, const std::string& name) {
+  std::vector<std::map<std::string, std::string>> found;
+  const std::regex element("<" + name + R"(((?:\s+[\w:]+\s*=\s*"[^"]*")*)\s*/?>)");
+  const std::regex attribute(R"re(([\w:]+)\s*=\s*"([^"]*)")re");
+  for (std::sregex_iterator e(xml.begin(), xml.end(), element), end; e != end; ++e) {
+    std::map<std::string, std::string> attributes;
+    const std::string list = (*e)[1];
+    for (std::sregex_iterator a(list.begin(), list.end(), attribute); a != end; ++a) attributes[(*a)[1]] = (*a)[2];
+    found.push_back(std::move(attributes));
+  }
+  return found;
+}
+
+// The text inside the first element with this name.
+std::string elementText(const std::string& xml, const std::string& name) {
+  std::smatch m;
+  const std::regex element("<" + name + R"((?:\s[^>]*)?>([^<]*)</)" + name + ">");
+  return std::regex_search(xml, m, element) ? std::string(m[1]) : std::string("(no " + name + ")");
+}
+
+// What Windows reads before either program runs: the manifest, resource 1.
+TEST_F(ResourceScript, ManifestAsksForCommonControls6DpiAwarenessAndNoElevation) {
+  const std::vector<std::uint8_t>& bytes = entry(RT_MANIFEST_, 1).data;
+  const std::string xml(bytes.begin(), bytes.end());
+  EXPECT_EQ(xml.rfind(R"(<?xml version="1.0" encoding="UTF-8")", 0), 0u) << "not an XML document";
+
+  // The version 6 controls: themed, and drawn for the monitor's DPI.
+  bool commonControls6 = false;
+  for (auto& identity : elements(xml, "assemblyIdentity")) {
+    if (identity["name"] != "Microsoft.Windows.Common-Controls") continue;
+    commonControls6 = identity["version"] == "6.0.0.0" && identity["publicKeyToken"] == "6595b64144ccf1df" &&
+                      identity["type"] == "win32" &&
+                      (identity["processorArchitecture"] == "*" || identity["processorArchitecture"] == "amd64");
+  }
+  EXPECT_TRUE(commonControls6) << xml;
+
+  const auto level = elements(xml, "requestedExecutionLevel");
+  ASSERT_EQ(level.size(), 1u) << xml;
+  EXPECT_EQ(level[0].at("level"), "asInvoker");
+  EXPECT_EQ(level[0].at("uiAccess"), "false");
+
+  const auto systems = elements(xml, "supportedOS");
+  ASSERT_EQ(systems.size(), 1u);
+  EXPECT_EQ(systems[0].at("Id"), "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}");  // Windows 10 and 11
+
+  // Per-monitor v2 where Windows knows it, per-monitor before.
+  EXPECT_EQ(elementText(xml, "dpiAwareness").rfind("PerMonitorV2", 0), 0u) << elementText(xml, "dpiAwareness");
+  EXPECT_EQ(elementText(xml, "dpiAware"), "true/pm");
+
+  // The command carries the same one.
+  EXPECT_EQ(command_.entry(RT_MANIFEST_, 1).data, bytes);
 }
 
 }  // namespace

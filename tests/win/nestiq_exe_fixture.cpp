@@ -21,44 +21,29 @@ void useDesktopFolder(const wchar_t* folder) {
   RegCloseKey(key);
 }
 
-namespace {
-
 // NESTIQ_EXE names the program under test.
-std::wstring programPath() {
+std::wstring nestiqExePath() {
   const wchar_t* named = _wgetenv(L"NESTIQ_EXE");
   return windowsPath(named ? named : L"nestiq.exe");
 }
 
-}  // namespace
-
-void NestiqExe::SetUp() {
-  host_ = askIpHelper();
-  program_ = std::make_unique<probe::Program>(programPath());
-  ASSERT_TRUE(program_->started()) << "cannot start " << probe::utf8(programPath());
+HWND openMainDialog(const probe::Program& program, const HostAnswer& host) {
   // A failed query gives its notice before the dialog, parameters first.
-  if (!host_.networkParamsOk) {
+  if (!host.networkParamsOk) {
     wchar_t code[16];
-    std::swprintf(code, 16, L"%08lx ", host_.networkParamsError);
-    const std::wstring text = answerBox(L"Arkelune");
+    std::swprintf(code, 16, L"%08lx ", host.networkParamsError);
+    const std::wstring text = answerBox(program.id(), L"Arkelune");
     EXPECT_EQ(text.rfind(L"Call to GetNetworkParams failed. Return Value: " + std::wstring(code), 0), 0u)
         << probe::utf8(text);
   }
-  if (!host_.adaptersOk) {
-    EXPECT_EQ(answerBox(L"Arkelune"), L"Call to GetAdaptersInfo failed.");
+  if (!host.adaptersOk) {
+    EXPECT_EQ(answerBox(program.id(), L"Arkelune"), L"Call to GetAdaptersInfo failed.");
   }
-  main_ = probe::waitDialog(pid(), kMainTitle);
-  ASSERT_NE(main_, nullptr) << "no main dialog";
+  return probe::waitDialog(program.id(), kMainTitle);
 }
 
-void NestiqExe::TearDown() {
-  if (!program_ || !program_->started()) return;
-  DWORD code = 0;
-  if (!program_->waitExit(0, code) && main_) PostMessageW(main_, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(program_->waitExit(10000, code)) << "the program did not end with its dialog";
-}
-
-std::wstring NestiqExe::answerBox(const std::wstring& caption, DWORD milliseconds) {
-  HWND box = probe::waitDialog(pid(), caption, milliseconds);
+std::wstring answerBox(DWORD processId, const std::wstring& caption, DWORD milliseconds) {
+  HWND box = probe::waitDialog(processId, caption, milliseconds);
   if (!box) {
     ADD_FAILURE() << "no message box \"" << probe::utf8(caption) << "\"";
     return L"";
@@ -67,6 +52,21 @@ std::wstring NestiqExe::answerBox(const std::wstring& caption, DWORD millisecond
   probe::click(box, IDOK);
   EXPECT_TRUE(probe::waitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); })) << "box stays open";
   return text;
+}
+
+void NestiqExe::SetUp() {
+  host_ = askIpHelper();
+  program_ = std::make_unique<probe::Program>(nestiqExePath());
+  ASSERT_TRUE(program_->started()) << "cannot start " << probe::utf8(nestiqExePath());
+  main_ = openMainDialog(*program_, host_);
+  ASSERT_NE(main_, nullptr) << "no main dialog";
+}
+
+void NestiqExe::TearDown() {
+  if (!program_ || !program_->started()) return;
+  DWORD code = 0;
+  if (!program_->waitExit(0, code) && main_) PostMessageW(main_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(program_->waitExit(10000, code)) << "the program did not end with its dialog";
 }
 
 std::uint32_t NestiqExe::validBoxAddress() const {

@@ -21,15 +21,27 @@ std::wstring windowsPath(const std::wstring& path);
 // Makes the folder and names it as the desktop: the per-user Shell Folders value.
 void useDesktopFolder(const wchar_t* folder);
 
+// The program NESTIQ_EXE names, as Wine sees it.
+std::wstring nestiqExePath();
+
+// Waits for the main dialog of a program just started, answering first the
+// start-up notices that the host's answer predicts; null when none shows.
+HWND openMainDialog(const probe::Program& program, const HostAnswer& host);
+
+// Waits for the message box with this caption of that process, presses OK
+// and returns its text once it has gone ("" and a failure when none shows).
+std::wstring answerBox(DWORD processId, const std::wstring& caption, DWORD milliseconds = 10000);
+
 class NestiqExe : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   DWORD pid() const { return program_->id(); }
-  // Waits for the message box with this caption, presses OK and returns its
-  // text once it has gone ("" and a failure when none shows).
-  std::wstring answerBox(const std::wstring& caption, DWORD milliseconds = 10000);
+  // answerBox() for this program.
+  std::wstring answerBox(const std::wstring& caption, DWORD milliseconds = 10000) {
+    return ::answerBox(pid(), caption, milliseconds);
+  }
 
   std::uint32_t hostValue() const { return addressValue(host_.hostIp); }
   std::uint32_t maskValue() const { return addressValue(host_.mask); }

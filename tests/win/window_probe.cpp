@@ -129,6 +129,8 @@ int focusedControl(HWND dialog) {
   return GetParent(focus) == dialog ? GetDlgCtrlID(focus) : 0;
 }
 
+std::vector<HWND> addressFieldWindows(HWND dialog, int id) { return addressEdits(dialog, id); }
+
 std::array<std::wstring, 4> addressFields(HWND dialog, int id) {
   std::array<std::wstring, 4> fields;
   const std::vector<HWND> edits = addressEdits(dialog, id);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace probe {
 
@@ -51,6 +52,8 @@ void click(HWND dialog, int id);
 // id, or its parent's when the focus is inside a composite control.
 int focusedControl(HWND dialog);
 
+// The four field edits of an IP address input, left to right.
+std::vector<HWND> addressFieldWindows(HWND dialog, int id);
 // The four field texts of an IP address input, left to right.
 std::array<std::wstring, 4> addressFields(HWND dialog, int id);
 void setAddressFields(HWND dialog, int id, const std::array<std::wstring, 4>& fields);
