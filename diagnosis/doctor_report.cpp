@@ -149,7 +149,9 @@ std::string inboundFix(const DoctorFirewall& f) {
 }
 
 std::string outboundFix(const DoctorFirewall& f) {
-  if (f.tool == FirewallTool::Ufw) return "sudo ufw allow out 9999/udp";
+  if (f.tool == FirewallTool::Ufw)
+    return f.outbound.place.chain.rfind("ufw-user-", 0) == 0 ? "sudo ufw insert 1 allow out 9999/udp"
+                                                             : "sudo ufw allow out 9999/udp";
   const FirewallPlace& place = f.outbound.place;
   if (!place.tool.empty()) return iptablesInsert(place, "-p udp --dport 9999 -j ACCEPT");
   if (!place.base.empty())

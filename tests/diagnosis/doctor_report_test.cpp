@@ -24,9 +24,10 @@ diagnosis::DoctorFindings findingsOf(const std::string& name, bool packaged) {
   return d;
 }
 
-std::string inboundFix(const std::vector<std::string>& problems) {
+// The fix of the problem about direction ("inbound TCP 9999", "outbound UDP 9999").
+std::string fixFor(const std::vector<std::string>& problems, const char* direction) {
   for (const std::string& p : problems)
-    if (p.find("inbound TCP 9999") != std::string::npos && p.find("Fix: ") != std::string::npos)
+    if (p.find(direction) != std::string::npos && p.find("Fix: ") != std::string::npos)
       return p.substr(p.find("Fix: ") + 5);
   return {};
 }
@@ -44,20 +45,26 @@ TEST_P(DoctorFix, NamesTheCommandThatWorksThere) {
   const FixCase& c = GetParam();
   const diagnosis::DoctorFindings d = findingsOf(c.captured, c.packaged);
   const std::vector<std::string> problems = diagnosis::doctorProblems(d);
-  EXPECT_EQ(inboundFix(problems), c.fix) << d.firewall.inbound.why;
+  EXPECT_EQ(fixFor(problems, "inbound TCP 9999"), c.fix) << d.firewall.inbound.why;
   EXPECT_EQ(diagnosis::doctorExitStatus(d, problems), *c.fix ? 1 : 0) << d.firewall.inbound.why;
   // Where the capture tried doctor's fix, it is the one printed now.
   const std::string tried = captured::file(c.captured, "fix");
   if (c.packaged && !tried.empty()) {
     EXPECT_EQ(tried.substr(0, tried.find('\n')), std::string("printed: ") + c.fix);
     EXPECT_NE(tried.find("\ninbound after: open\nconfigure exit: 0\n"), std::string::npos) << tried;
+    const std::string forBroadcast = "printed for the broadcast: " + fixFor(problems, "outbound UDP 9999") + "\n";
+    EXPECT_EQ(tried.find("printed for the broadcast: ") != std::string::npos,
+              tried.find(forBroadcast) != std::string::npos)
+        << tried;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Captured, DoctorFix,
     testing::Values(
-        FixCase{"ufw_default", true, "sudo ufw allow nestiq"}, FixCase{"ufw_default", false, "sudo ufw allow 9999/tcp"},
+        FixCase{"ufw_default", true, "sudo ufw allow nestiq"},
+        FixCase{"ufw_deny_outgoing", true, "sudo ufw allow nestiq"},
+        FixCase{"ufw_default", false, "sudo ufw allow 9999/tcp"},
         FixCase{"ufw_logging_off", true, "sudo ufw allow nestiq"},
         FixCase{"ufw_deny_port_default_allow", true, "sudo ufw insert 1 allow nestiq"},
         FixCase{"ufw_allow_port", true, ""},
