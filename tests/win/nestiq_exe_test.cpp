@@ -193,6 +193,26 @@ TEST_F(NestiqExe, AmpersandInTheLicenceIsShownInTheSummary) {
   EXPECT_TRUE(probe::waitNoDialog(pid(), kConfiguredTitle));
 }
 
+// Asked for, the shortcut that cannot be written is said, in a box the user
+// closes: here a folder stands where BOX.url would go.
+TEST_F(NestiqExe, AShortcutThatCannotBeWrittenIsSaid) {
+  const wchar_t* desktop = L"C:\\nestiq-desktop-blocked";
+  const std::wstring inTheWay = std::wstring(desktop) + L"\\BOX.url";
+  useDesktopFolder(desktop);
+  CreateDirectoryW(inTheWay.c_str(), nullptr);
+  fillValidForm();
+  probe::click(main_, IDC_LAUNCH);
+  ASSERT_TRUE(peer::answerAsBox("CONFIG_OK"));
+  HWND configured = probe::waitDialog(pid(), kConfiguredTitle);
+  ASSERT_NE(configured, nullptr) << "no success dialog";
+  probe::click(configured, IDC_ADD_SHORTCUT);
+  ASSERT_TRUE(probe::waitUntil([&] { return probe::checked(configured, IDC_ADD_SHORTCUT); }));
+  probe::click(configured, IDOK);
+  EXPECT_EQ(answerBox(L"Erreur"), L"Le raccourci BOX.url n'a pas pu \u00eatre cr\u00e9\u00e9 sur le Bureau.");
+  EXPECT_TRUE(probe::waitUntil([&] { return probe::controlText(main_, IDC_LAUNCH) == L"Lancer"; }));
+  RemoveDirectoryW(inTheWay.c_str());
+}
+
 RECT windowRect(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
