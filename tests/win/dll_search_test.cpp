@@ -14,8 +14,8 @@ namespace {
 class NativeFirst {
  public:
   explicit NativeFirst(const wchar_t* dll) : dll_(dll) {
-    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, nullptr, 0,
-                    KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                    nullptr, &key_, nullptr);
     DWORD size = sizeof before_;
     had_ = RegQueryValueExW(key_, dll_, nullptr, nullptr, reinterpret_cast<BYTE*>(before_), &size) == ERROR_SUCCESS;
     const wchar_t order[] = L"native,builtin";
