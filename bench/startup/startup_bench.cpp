@@ -342,14 +342,14 @@ int main(int argc, char** argv) {
   if (tsv) {
     FILE* out = std::fopen(tsv, "w");
     if (!out) fail(std::string("cannot write ") + tsv);
-    std::fprintf(out, "start to first paint\t%.1f ms\t%.1f ms (same-widgets Qt dialog)\t%.2fx\t<= %.2fx\n", ms[kNestiq],
+    std::fprintf(out, "start to first paint\t%.1f ms\t%.1f ms (fair Qt dialog)\t%.2fx\t<= %.2fx\n", ms[kNestiq],
                  ms[kFair], ms[kNestiq] / ms[kFair], kFairTarget);
     std::fprintf(out, "the same, to a bare dialog\t%.1f ms\t%.1f ms (bare Qt dialog)\t%.2fx\t<= %.1fx\n", ms[kNestiq],
                  ms[kBare], ms[kNestiq] / ms[kBare], kBareTarget);
-    std::fprintf(out, "peak memory\t%.1f MiB\t%.1f MiB (same-widgets Qt dialog)\t%.2fx\t<= %.1fx\n", mib[kNestiq],
-                 mib[kFair], mib[kNestiq] / mib[kFair], kMemoryTarget);
-    std::fprintf(out, "CPU time until SIGTERM\t%.1f ms\t%.1f ms (same-widgets Qt dialog)\t%.2fx\t-\n", cpu[kNestiq],
-                 cpu[kFair], cpu[kNestiq] / cpu[kFair]);
+    std::fprintf(out, "peak memory\t%.1f MiB\t%.1f MiB (fair Qt dialog)\t%.2fx\t<= %.1fx\n", mib[kNestiq], mib[kFair],
+                 mib[kNestiq] / mib[kFair], kMemoryTarget);
+    std::fprintf(out, "CPU time until SIGTERM\t%.1f ms\t%.1f ms (fair Qt dialog)\t%.2fx\t-\n", cpu[kNestiq], cpu[kFair],
+                 cpu[kNestiq] / cpu[kFair]);
     std::fclose(out);
   }
   return 0;
