@@ -1,11 +1,12 @@
-// Start-up of nestiq against a bare Qt dialog, on the X display in DISPLAY
-// (an Xvfb of its own; started by ../run):
+// Start-up of nestiq against two plain Qt dialogs, on the X display in
+// DISPLAY (an Xvfb of its own; started by ../run): the fair reference has the
+// main dialog's widgets, the bare one only edits and buttons.
 //   - time from fork() to the first Expose of the program's top-level window;
 //   - peak memory (ru_maxrss from wait4) once the window is up.
-// The two programs are started in turn, after one unmeasured start each to
+// The three programs are started in turn, after one unmeasured start each to
 // warm the caches; medians and ratios come from this run alone.
 //
-//   startup_bench [--runs N] [--settle-ms MS] [--tsv FILE] NESTIQ BARE_DIALOG
+//   startup_bench [--runs N] [--settle-ms MS] [--tsv FILE] NESTIQ BARE_DIALOG FAIR_DIALOG
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -241,7 +242,7 @@ struct Figures {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: startup_bench [--runs N] [--settle-ms MS] [--tsv FILE] NESTIQ BARE_DIALOG\n"
+               "usage: startup_bench [--runs N] [--settle-ms MS] [--tsv FILE] NESTIQ BARE_DIALOG FAIR_DIALOG\n"
                "  N: measured starts of each program, in turn (default 15)\n"
                "  MS: time each program runs after its first paint, before SIGTERM (default 500)\n"
                "  FILE: also write the medians as tab-separated rows\n"
@@ -269,19 +270,21 @@ int main(int argc, char** argv) {
     else
       paths.push_back(arg);
   }
-  if (paths.size() != 2 || runs < 1 || settleMs < 0) usage();
+  if (paths.size() != 3 || runs < 1 || settleMs < 0) usage();
 
   // nestiq sends nothing until Launch is pressed, which never happens here;
   // its start still belongs on a private LAN, as a user's machine would be.
   if (std::system(NESTIQ_NETNS_DIR "/in-private-netns") != 0) fail("run inside a private namespace (see bench/run)");
 
-  const Program programs[2] = {{"nestiq", paths[0], "Paramétrages Box"},
-                               {"bare dialog", paths[1], "Dialogue de référence"}};
+  constexpr int kPrograms = 3;
+  const Program programs[kPrograms] = {{"nestiq", paths[0], "Paramétrages Box"},
+                                       {"bare dialog", paths[1], "Dialogue de référence"},
+                                       {"fair dialog", paths[2], "Dialogue de référence, mêmes contrôles"}};
   Display display;
   const std::chrono::milliseconds settle(settleMs);
-  Figures figures[2];
+  Figures figures[kPrograms];
   for (int run = -1; run < runs; ++run) {
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < kPrograms; ++p) {
       const Start start = measure(display, programs[p], settle);
       if (start.title != programs[p].title)
         fail(std::string(programs[p].label) + " showed \"" + start.title + "\" first, not \"" + programs[p].title +
@@ -295,30 +298,43 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double ms[2] = {median(figures[0].millis), median(figures[1].millis)};
-  const double mib[2] = {median(figures[0].peakKib) / 1024, median(figures[1].peakKib) / 1024};
-  const double timeRatio = ms[0] / ms[1];
-  const double memoryRatio = mib[0] / mib[1];
-  auto verdict = [](double ratio) { return ratio <= 1.2 ? "met" : "MISSED"; };
+  double ms[kPrograms], mib[kPrograms], cpu[kPrograms];
+  for (int p = 0; p < kPrograms; ++p) {
+    ms[p] = median(figures[p].millis);
+    mib[p] = median(figures[p].peakKib) / 1024;
+    cpu[p] = median(figures[p].cpuMillis);
+  }
+  // The fair reference has the tight target: the same widgets, no framework
+  // of ours, so what is left is what the framework costs.
+  constexpr double kFairTarget = 1.05, kBareTarget = 1.2, kMemoryTarget = 1.2;
+  auto verdict = [](double ratio, double target) { return ratio <= target ? "met" : "MISSED"; };
+  enum { kNestiq, kBare, kFair };
 
   std::printf("Start-up on X (%d starts each, in turn, after one warm-up; medians)\n", runs);
-  std::printf("                                 nestiq   bare Qt dialog    ratio   target\n");
-  std::printf("  fork to first Expose     %9.1f ms   %9.1f ms   %6.2fx   <= 1.2x  %s\n", ms[0], ms[1], timeRatio,
-              verdict(timeRatio));
-  std::printf("  peak memory (ru_maxrss)  %8.1f MiB   %8.1f MiB   %6.2fx   <= 1.2x  %s\n", mib[0], mib[1], memoryRatio,
-              verdict(memoryRatio));
-  std::printf("  of which MapNotify to Expose %6.2f ms   %9.2f ms\n", median(figures[0].exposeAfterMapMillis),
-              median(figures[1].exposeAfterMapMillis));
-  const double cpu[2] = {median(figures[0].cpuMillis), median(figures[1].cpuMillis)};
-  std::printf("  CPU time (user+system)   %9.1f ms   %9.1f ms   %6.2fx   (for reading: less hit by a busy machine)\n",
-              cpu[0], cpu[1], cpu[0] / cpu[1]);
-  std::printf("  first-paint range: nestiq %.1f-%.1f ms, bare %.1f-%.1f ms\n",
-              *std::min_element(figures[0].millis.begin(), figures[0].millis.end()),
-              *std::max_element(figures[0].millis.begin(), figures[0].millis.end()),
-              *std::min_element(figures[1].millis.begin(), figures[1].millis.end()),
-              *std::max_element(figures[1].millis.begin(), figures[1].millis.end()));
-  std::printf("  first window shown: \"%s\" and \"%s\", as expected\n", programs[0].title, programs[1].title);
-  for (int p = 0; p < 2; ++p)
+  std::printf(
+      "                                 nestiq   fair Qt dialog    ratio   target   |  bare Qt dialog    ratio   "
+      "target\n");
+  std::printf(
+      "  fork to first Expose     %9.1f ms   %9.1f ms   %6.2fx   <= %.2fx %-6s | %9.1f ms   %6.2fx   <= %.1fx %s\n",
+      ms[kNestiq], ms[kFair], ms[kNestiq] / ms[kFair], kFairTarget, verdict(ms[kNestiq] / ms[kFair], kFairTarget),
+      ms[kBare], ms[kNestiq] / ms[kBare], kBareTarget, verdict(ms[kNestiq] / ms[kBare], kBareTarget));
+  std::printf("  peak memory (ru_maxrss)  %8.1f MiB   %8.1f MiB   %6.2fx   <= %.1fx  %-6s | %8.1f MiB   %6.2fx\n",
+              mib[kNestiq], mib[kFair], mib[kNestiq] / mib[kFair], kMemoryTarget,
+              verdict(mib[kNestiq] / mib[kFair], kMemoryTarget), mib[kBare], mib[kNestiq] / mib[kBare]);
+  std::printf(
+      "  CPU time (user+system)   %9.1f ms   %9.1f ms   %6.2fx            | %9.1f ms   %6.2fx   (for reading: less hit "
+      "by a busy machine)\n",
+      cpu[kNestiq], cpu[kFair], cpu[kNestiq] / cpu[kFair], cpu[kBare], cpu[kNestiq] / cpu[kBare]);
+  std::printf("  of which MapNotify to Expose %6.2f ms   %9.2f ms              | %9.2f ms\n",
+              median(figures[kNestiq].exposeAfterMapMillis), median(figures[kFair].exposeAfterMapMillis),
+              median(figures[kBare].exposeAfterMapMillis));
+  for (int p = 0; p < kPrograms; ++p)
+    std::printf("  first-paint range, %-11s %.1f-%.1f ms\n", programs[p].label,
+                *std::min_element(figures[p].millis.begin(), figures[p].millis.end()),
+                *std::max_element(figures[p].millis.begin(), figures[p].millis.end()));
+  std::printf("  first windows shown: \"%s\", \"%s\" and \"%s\", as expected\n", programs[kNestiq].title,
+              programs[kBare].title, programs[kFair].title);
+  for (int p = 0; p < kPrograms; ++p)
     if (figures[p].byMapNotify)
       std::printf("  %s: %d of %d starts timed by MapNotify (mapped before it could be watched)\n", programs[p].label,
                   figures[p].byMapNotify, runs);
@@ -326,12 +342,14 @@ int main(int argc, char** argv) {
   if (tsv) {
     FILE* out = std::fopen(tsv, "w");
     if (!out) fail(std::string("cannot write ") + tsv);
-    std::fprintf(out, "start to first paint\t%.1f ms\t%.1f ms (bare Qt dialog)\t%.2fx\t<= 1.2x\n", ms[0], ms[1],
-                 timeRatio);
-    std::fprintf(out, "peak memory\t%.1f MiB\t%.1f MiB (bare Qt dialog)\t%.2fx\t<= 1.2x\n", mib[0], mib[1],
-                 memoryRatio);
-    std::fprintf(out, "CPU time until SIGTERM\t%.1f ms\t%.1f ms (bare Qt dialog)\t%.2fx\t-\n", cpu[0], cpu[1],
-                 cpu[0] / cpu[1]);
+    std::fprintf(out, "start to first paint\t%.1f ms\t%.1f ms (fair Qt dialog)\t%.2fx\t<= %.2fx\n", ms[kNestiq],
+                 ms[kFair], ms[kNestiq] / ms[kFair], kFairTarget);
+    std::fprintf(out, "the same, to a bare dialog\t%.1f ms\t%.1f ms (bare Qt dialog)\t%.2fx\t<= %.1fx\n", ms[kNestiq],
+                 ms[kBare], ms[kNestiq] / ms[kBare], kBareTarget);
+    std::fprintf(out, "peak memory\t%.1f MiB\t%.1f MiB (fair Qt dialog)\t%.2fx\t<= %.1fx\n", mib[kNestiq], mib[kFair],
+                 mib[kNestiq] / mib[kFair], kMemoryTarget);
+    std::fprintf(out, "CPU time until SIGTERM\t%.1f ms\t%.1f ms (fair Qt dialog)\t%.2fx\t-\n", cpu[kNestiq], cpu[kFair],
+                 cpu[kNestiq] / cpu[kFair]);
     std::fclose(out);
   }
   return 0;

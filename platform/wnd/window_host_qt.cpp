@@ -18,6 +18,7 @@
 
 #include "platform/wnd/animation_control_qt.h"
 #include "platform/wnd/dialog.h"
+#include "platform/wnd/icon_images_qt.h"
 #include "platform/wnd/ip_address_edit_qt.h"
 #include "platform/wnd/ui_handover_qt.h"
 #include "res/avi_clip.h"
@@ -39,6 +40,10 @@ struct PostedMessage final : QEvent {
 QIcon iconFromResource(int id) {
   const auto bytes = resourceData(ResourceType::Icon, id);
   QIcon icon;
+  if (const QList<QImage> images = iconImages(bytes); !images.isEmpty()) {
+    for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+  }
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
