@@ -9,8 +9,11 @@ namespace cli {
 
 void writeText(std::FILE* stream, std::string_view text);
 
-#if defined(__GNUC__)
+// The format is checked as printf's (MinGW's C99 printf on Windows).
+#if defined(__MINGW32__)
 __attribute__((format(gnu_printf, 2, 3)))
+#elif defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
 #endif
 void print(std::FILE* stream, const char* format, ...);
 
