@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/text_output.h"
+#include "platform/utf8_win.h"
 
 namespace cli {
 
@@ -16,11 +17,7 @@ void writeText(std::FILE* stream, std::string_view text) {
   }
   // What went through the C library first must come out first.
   std::fflush(stream);
-  const int size = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  if (n <= 0) return;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), n);
+  const std::wstring wide = wideFromUtf8(text, false);
   // The console takes a bounded amount per call.
   for (std::size_t at = 0; at < wide.size();) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));

@@ -1,5 +1,7 @@
 #include "diagnosis/doctor_report.h"
 
+#include <cctype>
+
 #include "diagnosis/json.h"
 #include "settings/dotted_quad.h"
 
@@ -64,24 +66,16 @@ std::string chainAt(const nft::Ruleset& ruleset, const std::string& hook) {
   return {};
 }
 
-std::string lowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
+// netsh names the profiles as the firewall does, in lower case; "" for none.
+std::string netshProfile(long profile) {
+  if (profile != winfw::DOMAIN && profile != winfw::PRIVATE && profile != winfw::PUBLIC) return {};
+  std::string name = winfw::profileName(profile);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
-const char* netshProfile(long profile) {
-  switch (profile) {
-    case winfw::DOMAIN:
-      return "domain";
-    case winfw::PRIVATE:
-      return "private";
-    case winfw::PUBLIC:
-      return "public";
-    default:
-      return nullptr;
-  }
-}
+// "C:\Nestiq\nestiq.exe" -> "nestiq.exe"
+std::string fileName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 // Windows, at an administrator's prompt: the block rule that decided goes
 // (deleted where it is the one Windows made for this very program, turned
@@ -93,15 +87,15 @@ std::string netshFix(const ProgramFirewall& p, bool inbound) {
   const std::string program = "program=\"" + p.path + "\"";
   std::string fix = "as administrator: ";
   if (!d.blockRule.empty()) {
-    if (!d.blockRuleProgram.empty() && lowerAscii(d.blockRuleProgram) == lowerAscii(p.path))
+    if (!d.blockRuleProgram.empty() && winfw::samePath(d.blockRuleProgram, p.path))
       fix += "netsh advfirewall firewall delete rule name=\"" + d.blockRule + "\" dir=" + dir + " " + program + " && ";
     else
       fix += "netsh advfirewall firewall set rule name=\"" + d.blockRule + "\" new enable=no && ";
   }
-  const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+  const std::string name = fileName(p.path);
   fix += "netsh advfirewall firewall add rule name=\"Nestiq (" + name + ")\" dir=" + dir + " action=allow " + program +
          (inbound ? " protocol=TCP localport=9999" : " protocol=UDP remoteport=9999");
-  if (const char* profile = netshProfile(d.profile)) fix += " profile=" + std::string(profile);
+  if (const std::string profile = netshProfile(d.profile); !profile.empty()) fix += " profile=" + profile;
   return fix;
 }
 
@@ -237,7 +231,7 @@ DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::v
   };
   std::optional<winfw::Judgement> in, out;
   for (ProgramFirewall& p : programs) {
-    const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+    const std::string name = fileName(p.path);
     std::optional<winfw::Judgement> programIn, programOut;
     for (const winfw::CardNetwork& card : judged) {
       const std::string where = (card.card.empty() ? std::string() : card.card + ", ") + name + ": ";
@@ -260,7 +254,7 @@ std::vector<std::string> doctorProblems(const DoctorFindings& d) {
   std::vector<std::string> problems;
   // Windows: each program blocked is its own problem, with its own fix.
   for (const ProgramFirewall& p : d.programs) {
-    const std::string name = p.path.substr(p.path.find_last_of("\\/") + 1);
+    const std::string name = fileName(p.path);
     if (p.inbound.answer == FirewallAnswer::Blocked)
       problems.push_back("The firewall blocks the box's answer to " + name + " (" + p.role +
                          ", inbound TCP 9999): " + p.inbound.why + ". Fix: " + windowsInboundFix(p));

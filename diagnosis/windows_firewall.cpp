@@ -54,7 +54,7 @@ std::string pathKey(const std::string& path) {
 // Windows matches a rule's program on its whole path: a rule left for a copy
 // in another folder does not let this one through.
 bool programMatches(const std::string& application, const std::string& program) {
-  return application.empty() || pathKey(application) == pathKey(program);
+  return application.empty() || samePath(application, program);
 }
 
 // Yes where the property was read and says so, Maybe where it was not read.
@@ -133,6 +133,8 @@ const ProfileState* stateOf(const Reading& reading, long profile) {
 }
 
 }  // namespace
+
+bool samePath(const std::string& a, const std::string& b) { return pathKey(a) == pathKey(b); }
 
 const char* profileName(long profile) {
   switch (profile) {

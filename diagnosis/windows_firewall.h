@@ -94,6 +94,10 @@ struct Judgement {
   std::string blockRuleProgram = {};  // the program the block rule is for, "" when it is for any
 };
 
+// Whether two program paths name the same file as Windows matches them:
+// without case, either slash.
+bool samePath(const std::string& a, const std::string& b);
+
 // Whether port (a number) is among ports as a rule writes them; nullopt when
 // a keyword ("RPC", "IPHTTPS"...) leaves it open.
 std::optional<bool> portListed(const std::string& ports, std::uint16_t port);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 // length: the count of UTF-16 units; -1 for a NUL-terminated text.
 inline std::string utf8FromWide(const wchar_t* text, int length = -1) {
@@ -22,14 +23,16 @@ inline std::string utf8FromWide(const wchar_t* text, int length = -1) {
   return out;
 }
 
-// "" for a text that is not valid UTF-8 or too long, so that a path is never
-// turned into another one.
-inline std::wstring wideFromUtf8(const std::string& utf8) {
+// Text to show: a byte that is not UTF-8 becomes U+FFFD. For a path, pass
+// strict, which gives "" instead, so that a path is never turned into
+// another one.
+inline std::wstring wideFromUtf8(std::string_view utf8, bool strict = true) {
   if (utf8.empty() || utf8.size() > INT_MAX) return {};
   const int size = static_cast<int>(utf8.size());
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  const DWORD flags = strict ? MB_ERR_INVALID_CHARS : 0;
+  const int n = MultiByteToWideChar(CP_UTF8, flags, utf8.data(), size, nullptr, 0);
   if (n <= 0) return {};
   std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, out.data(), n);
+  MultiByteToWideChar(CP_UTF8, flags, utf8.data(), size, out.data(), n);
   return out;
 }

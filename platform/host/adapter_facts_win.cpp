@@ -9,20 +9,25 @@
 
 #include "platform/host/adapter_facts_win.h"
 
-std::map<unsigned long, AdapterFacts> adapterFactsByIndex() {
-  std::map<unsigned long, AdapterFacts> facts;
+std::optional<std::vector<std::byte>> adapterAddresses(unsigned long flags) {
   ULONG size = 15000;
   std::vector<std::byte> buffer;
   ULONG r = ERROR_BUFFER_OVERFLOW;
   for (int attempt = 0; attempt < 3 && r == ERROR_BUFFER_OVERFLOW; ++attempt) {
     buffer.resize(size);
-    r = GetAdaptersAddresses(AF_INET,
-                             GAA_FLAG_INCLUDE_GATEWAYS | GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST |
-                                 GAA_FLAG_SKIP_DNS_SERVER | GAA_FLAG_SKIP_FRIENDLY_NAME,
-                             nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+    r = GetAdaptersAddresses(AF_INET, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
   }
-  if (r != NO_ERROR) return facts;
-  for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); a; a = a->Next) {
+  if (r == ERROR_NO_DATA) return std::vector<std::byte>{};
+  if (r != NO_ERROR) return std::nullopt;
+  return buffer;
+}
+
+std::map<unsigned long, AdapterFacts> adapterFactsByIndex() {
+  std::map<unsigned long, AdapterFacts> facts;
+  const auto buffer = adapterAddresses(GAA_FLAG_INCLUDE_GATEWAYS | GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST |
+                                       GAA_FLAG_SKIP_DNS_SERVER | GAA_FLAG_SKIP_FRIENDLY_NAME);
+  if (!buffer || buffer->empty()) return facts;
+  for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer->data()); a; a = a->Next) {
     AdapterFacts f;
     f.up = a->OperStatus == IfOperStatusUp;
     for (auto* u = a->FirstUnicastAddress; u && !f.hasAddress; u = u->Next) {

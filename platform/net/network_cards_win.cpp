@@ -35,18 +35,11 @@ CardKind kindOf(const IP_ADAPTER_ADDRESSES& a) {
 }  // namespace
 
 std::optional<std::vector<NetworkCard>> systemNetworkCards() {
-  ULONG size = 15000;
-  std::vector<std::byte> buffer;
-  ULONG r = ERROR_BUFFER_OVERFLOW;
-  for (int attempt = 0; attempt < 3 && r == ERROR_BUFFER_OVERFLOW; ++attempt) {
-    buffer.resize(size);
-    r = GetAdaptersAddresses(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
-                             nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
-  }
-  if (r == ERROR_NO_DATA) return std::vector<NetworkCard>{};
-  if (r != NO_ERROR) return std::nullopt;
+  const auto buffer = adapterAddresses(GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER);
+  if (!buffer) return std::nullopt;
   std::vector<NetworkCard> cards;
-  for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); a; a = a->Next) {
+  if (buffer->empty()) return cards;
+  for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer->data()); a; a = a->Next) {
     NetworkCard card;
     card.index = a->IfIndex;
     card.name = utf8FromWide(a->FriendlyName);
