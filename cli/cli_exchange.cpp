@@ -5,7 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "exchange/exchange_dialog.h"
+#include "exchange/exchange_events.h"
+#include "exchange/exchange_session.h"
 #include "exchange/forwarding_sockets.h"
 
 namespace cli {
@@ -26,47 +27,40 @@ class CountingSockets final : public ForwardingSockets {
   std::atomic<unsigned> passes{0};
 };
 
-// The terminal as the worker's dialog. The worker's calls come from its own
-// thread; the main thread waits for a status, the end of the worker, the
-// time-out or an interruption.
-class TerminalDialog final : public ExchangeDialog {
+// The terminal as the exchange's front end: no looks, the worker's notices
+// on the log, the verdict kept for the main thread, which waits for it, the
+// end of the worker, the time-out or an interruption.
+class TerminalEvents final : public ExchangeEvents {
  public:
-  explicit TerminalDialog(std::FILE* log) : log_(log) {}
+  explicit TerminalEvents(std::FILE* log) : log_(log) {}
+  void attach(ExchangeSession& session) { session_ = &session; }
 
-  void showBusyLook() override {}
-  void showIdleLook() override {}
-  void endExchangeTimer() override {}
-  void postStatus(ExchangeStatus status) override {
-    std::lock_guard lock(mutex_);
-    if (!status_) status_ = status;
-    changed_.notify_all();
-  }
-  void showWorkerNotice(const std::string& text, const char* caption) override {
+  void busy() override {}
+  void idle() override {}
+  void notice(const std::string& text, const char* caption, std::function<void()> closed) override {
     {
       std::lock_guard lock(mutex_);
       lastNotice_ = text;
     }
     print(log_, "%s: %s\n", caption, text.c_str());
     std::fflush(log_);
+    closed();
   }
-
-  void workerEnded() {
+  void status(unsigned exchange, ExchangeStatus status) override {
+    if (session_->decide(exchange, status) != StatusRank::Verdict) return;
     std::lock_guard lock(mutex_);
-    ended_ = true;
+    status_ = status;
     changed_.notify_all();
   }
-  // Waits until something happened or limit passed.
+
+  // Waits until there is a verdict or limit passed.
   void waitFor(milliseconds limit) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, limit, [&] { return status_.has_value() || ended_; });
+    changed_.wait_for(lock, limit, [&] { return status_.has_value(); });
   }
-  std::optional<ExchangeStatus> status() {
+  std::optional<ExchangeStatus> verdict() {
     std::lock_guard lock(mutex_);
     return status_;
-  }
-  bool ended() {
-    std::lock_guard lock(mutex_);
-    return ended_;
   }
   std::string lastNotice() {
     std::lock_guard lock(mutex_);
@@ -75,10 +69,10 @@ class TerminalDialog final : public ExchangeDialog {
 
  private:
   std::FILE* log_;
+  ExchangeSession* session_ = nullptr;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<ExchangeStatus> status_;
-  bool ended_ = false;
   std::string lastNotice_;
 };
 
@@ -108,26 +102,27 @@ ExchangeOutcome runExchange(BoxSettingsRecord& settings, net::SocketApi& sockets
   ExchangeOutcome outcome;
   interruption.setQuitAtOnce(false);
   const auto start = Clock::now();
-  const auto deadline = start + options.timeout;
   CountingSockets counting(sockets);
-  TerminalDialog dialog(options.log);
-  settings.busy = true;
-  ExchangeWorker worker(dialog, counting, settings.busy, settings, options.timing, options.log);
-  std::thread thread([&] {
-    worker.run();
-    dialog.workerEnded();
-  });
+  TerminalEvents events(options.log);
+  ExchangeSession session(events, settings);
+  events.attach(session);
+  SessionSetup setup;
+  setup.timing = options.timing;
+  setup.timeout = options.timeout;
+  setup.log = options.log;
+  session.start(counting, std::move(setup));
 
   auto nextRedraw = start + kFirstDraw;
   bool drawn = false;
   while (!interruption.raised()) {
-    if (dialog.status()) break;
-    // The worker ends by itself without a status only when set-up failed.
-    if (dialog.ended()) break;
+    if (events.verdict()) break;
+    // The worker ends by itself without a verdict only when set-up failed.
+    if (session.workerEnded()) break;
     const auto now = Clock::now();
-    if (now >= deadline) {
-      // The dialog's timer: its status comes first unless the box's did.
-      dialog.postStatus(StatusTimedOut);
+    const auto deadline = session.deadline();
+    if (deadline && now >= *deadline) {
+      // The time-out is one more status: it wins unless the box's came first.
+      events.status(session.timedOut(), StatusTimedOut);
       break;
     }
     if (options.progress && now >= nextRedraw) {
@@ -137,27 +132,27 @@ ExchangeOutcome runExchange(BoxSettingsRecord& settings, net::SocketApi& sockets
       drawn = true;
       nextRedraw = now + kRedraw;
     }
-    dialog.waitFor(std::min(kTick, std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1}));
+    const auto untilDeadline =
+        deadline ? std::chrono::duration_cast<milliseconds>(*deadline - now) + milliseconds{1} : kTick;
+    events.waitFor(std::min(kTick, untilDeadline));
   }
   const auto decided = Clock::now();
-  // As the dialog's status handler clears the flag; then, unlike a plain
-  // Cancel, the worker is stopped at once so that port 9999 is free when
-  // the program exits or the next row starts.
+  // Unlike a plain Cancel, the worker is stopped at once and waited for, so
+  // that port 9999 is free when the program exits or the next row starts.
   settings.busy = false;
-  worker.stop();
-  thread.join();
+  session.stop(ExchangeSession::kNoLimit);
   interruption.setQuitAtOnce(true);
   if (drawn) clearProgress(options.log);
 
   outcome.elapsed = std::chrono::duration_cast<milliseconds>(decided - start);
   outcome.broadcasts = counting.passes;
-  if (const auto status = dialog.status()) {
+  if (const auto status = events.verdict()) {
     outcome.status = status;
   } else if (interruption.raised()) {
     outcome.interrupted = true;
   } else {
     outcome.status = StatusSocketsUnavailable;
-    outcome.setUpNotice = dialog.lastNotice();
+    outcome.setUpNotice = events.lastNotice();
   }
   return outcome;
 }

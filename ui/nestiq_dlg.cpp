@@ -2,10 +2,6 @@
 #include "ui/nestiq_dlg.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/shell/shell.h"
 #include "platform/wnd/app.h"
@@ -22,7 +18,6 @@
 #include "form/outcome_texts.h"
 #include "form/status_table.h"
 #include "form/windows1252.h"
-#include "ui/worker_link.h"
 
 namespace {
 constexpr const char* kLaunchCaption = "Lancer";
@@ -30,38 +25,16 @@ constexpr const char* kLaunchCaption = "Lancer";
 // screen reader needs a name for each.
 constexpr const char* kCancelName = "Annuler la configuration";
 constexpr const char* kBusyName = "Configuration en cours";
-// An earlier worker told to stop leaves within milliseconds; this only
-// bounds the wait should it not.
-constexpr auto kStopWaitLimit = std::chrono::seconds(3);
-
 AddressInputState inputState(const wnd::IPAddressCtrl& input) { return {input.IsBlank(), input.GetAddress()}; }
 }  // namespace
 
-struct CNestiqDlg::ExchangeRun {
-  ExchangeRun(UiThread ui, DialogOperations ops, net::SocketApi& sockets, WorkerTiming timing)
-      : link(std::move(ui), std::move(ops)), worker(link, sockets, BoxSettings.busy, BoxSettings, timing) {}
-
-  void finish() {
-    {
-      std::lock_guard lock(mutex);
-      finished = true;
-    }
-    ended.notify_all();
-  }
-  bool waitFinished(std::chrono::milliseconds limit) {
-    std::unique_lock lock(mutex);
-    return ended.wait_for(lock, limit, [&] { return finished; });
-  }
-
-  WorkerLink link;
-  ExchangeWorker worker;
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool finished = false;
-};
-
 CNestiqDlg::CNestiqDlg(wnd::Dialog* owner, ExchangeSetup setup)
-    : wnd::Dialog(IDD_NESTIQ_DIALOG, owner), m_iconId(IDR_MAINFRAME), setup_(setup) {}
+    : wnd::Dialog(IDD_NESTIQ_DIALOG, owner),
+      m_iconId(IDR_MAINFRAME),
+      setup_(setup),
+      session_(*this, BoxSettings,
+               FrontEndThread{[](std::function<void()> fn) { wnd::postToUiThread(std::move(fn)); },
+                              [] { return wnd::onUiThread(); }}) {}
 
 CNestiqDlg::~CNestiqDlg() { DestroyWindow(); }
 
@@ -154,11 +127,7 @@ void CNestiqDlg::OnLaunch() {
     launch();
 }
 
-void CNestiqDlg::cancel() {
-  BoxSettings.busy = false;
-  showIdleLook();
-  endExchangeTimer();
-}
+void CNestiqDlg::cancel() { session_.cancel(); }
 
 void CNestiqDlg::launch() {
   UpdateData(true);
@@ -170,60 +139,34 @@ void CNestiqDlg::launch() {
     return;
   }
 
-  stopEarlierWorker();
+  // The earlier worker still reads the settings until it has ended.
+  session_.stop();
   const std::string licence = m_editLicence.GetWindowText();
   captureForm({m_ipAddress.GetAddressFields(), m_ipMask.GetAddressFields(), m_ipGateway.GetAddressFields(),
                m_ipDns.GetAddressFields(), utf8ToWindows1252(licence)},
               BoxSettings);
-  BoxSettings.busy = true;
-  ++exchange_;
-  startWorker();
-  m_nTimerId = SetTimer(EXCHANGE_TIMER_ID, setup_.timeoutMs);
-  timedExchange_ = exchange_;
-}
-
-void CNestiqDlg::startWorker() {
-  DialogOperations ops;
-  ops.showBusyLook = [this] { showBusyLook(); };
-  ops.showIdleLook = [this] { showIdleLook(); };
-  ops.endExchangeTimer = [this] { endExchangeTimer(); };
-  ops.postStatus = [exchange = exchange_](ExchangeStatus status) {
-    if (wnd::Dialog* main = wnd::AfxGetMainWnd()) main->PostMessage(WM_EXCHANGE_STATUS, status, exchange);
-  };
-  ops.showNotice = [](const std::string& text, const char* caption, std::function<void()> closed) {
-    wnd::messageBoxes().showModeless(text, caption, std::move(closed));
-  };
-  UiThread ui{[](std::function<void()> fn) { wnd::postToUiThread(std::move(fn)); }, [] { return wnd::onUiThread(); }};
-  net::SocketApi& sockets = setup_.sockets ? *setup_.sockets : net::systemSockets();
-
-  auto run = std::make_shared<ExchangeRun>(std::move(ui), std::move(ops), sockets, setup_.timing);
-  try {
-    std::thread([run] {
-      run->worker.run();
-      run->finish();
-    }).detach();
-    run_ = std::move(run);
-  } catch (const std::system_error&) {
-    // No thread: the flag stays set, so the button cancels and the
-    // time-out still ends the attempt.
-  }
-}
-
-void CNestiqDlg::stopWorker(ExchangeRun& run) {
-  run.link.cut();
-  run.worker.stop();
-}
-
-void CNestiqDlg::stopEarlierWorker() {
-  if (!run_) return;
-  stopWorker(*run_);
-  run_->waitFinished(kStopWaitLimit);
-  run_.reset();
+  SessionSetup run;
+  run.timing = setup_.timing;
+  run.timeout = std::chrono::milliseconds(setup_.timeoutMs);
+  session_.start(setup_.sockets ? *setup_.sockets : net::systemSockets(), std::move(run));
 }
 
 void CNestiqDlg::OnDestroy() {
   // The process ends with the dialog: cut the worker off, do not wait.
-  if (run_) stopWorker(*run_);
+  session_.stop(std::chrono::milliseconds::zero());
+}
+
+void CNestiqDlg::notice(const std::string& text, const char* caption, std::function<void()> closed) {
+  wnd::messageBoxes().showModeless(text, caption, std::move(closed));
+}
+
+void CNestiqDlg::status(unsigned exchange, ExchangeStatus status) {
+  if (wnd::Dialog* main = wnd::AfxGetMainWnd())
+    main->PostMessage(WM_EXCHANGE_STATUS, status, static_cast<wnd::LPARAM>(exchange));
+}
+
+void CNestiqDlg::armTimeout(std::chrono::milliseconds limit) {
+  m_nTimerId = SetTimer(EXCHANGE_TIMER_ID, static_cast<unsigned>(limit.count()));
 }
 
 void CNestiqDlg::showBusyLook() {
@@ -242,28 +185,23 @@ void CNestiqDlg::showIdleLook() {
   m_animBusy.SetAccessibleName("");
 }
 
-void CNestiqDlg::endExchangeTimer() {
-  KillTimer(m_nTimerId);
-  timedExchange_ = 0;
-}
+void CNestiqDlg::endExchangeTimer() { KillTimer(m_nTimerId); }
 
 void CNestiqDlg::OnExchangeTimer(unsigned timerId) {
   // A tick left over from a timer already ended belongs to no exchange: its
   // time-out carries 0 and is dropped like any other stale status.
-  const unsigned exchange = timedExchange_;
-  timedExchange_ = 0;
+  const unsigned exchange = session_.timedOut();
   KillTimer(timerId);
-  if (wnd::Dialog* main = wnd::AfxGetMainWnd())
-    main->PostMessage(WM_EXCHANGE_STATUS, StatusTimedOut, static_cast<wnd::LPARAM>(exchange));
+  status(exchange, StatusTimedOut);
   Default();
 }
 
 wnd::LRESULT CNestiqDlg::OnExchangeStatus(wnd::WPARAM wParam, wnd::LPARAM lParam) {
   const unsigned code = wnd::LOWORD(wParam);
   // A status of an earlier exchange is history: it must neither end the
-  // running one nor report on its values.
-  if (static_cast<unsigned>(lParam) != exchange_) return 0;
-  BoxSettings.busy = false;
+  // running one nor report on its values. A late one of this exchange (the
+  // box answered after the time-out) is shown over the first.
+  if (session_.decide(static_cast<unsigned>(lParam), static_cast<ExchangeStatus>(code)) == StatusRank::Stale) return 0;
   if (code == StatusConfigured) {
     reportConfigured();
   } else if (const auto message = statusMessage(code)) {

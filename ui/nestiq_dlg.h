@@ -1,8 +1,12 @@
 #pragma once
 // The main dialog: the form, Launch/Cancel, the time-out and the outcome.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "exchange/exchange_events.h"
+#include "exchange/exchange_session.h"
 #include "exchange/exchange_status.h"
 #include "exchange/exchange_worker.h"
 #include "exchange/socket_api.h"
@@ -22,7 +26,7 @@ struct ExchangeSetup {
   net::SocketApi* sockets = nullptr;  // the system's when null
 };
 
-class CNestiqDlg : public wnd::Dialog {
+class CNestiqDlg : public wnd::Dialog, private ExchangeEvents {
  public:
   explicit CNestiqDlg(wnd::Dialog* owner = nullptr, ExchangeSetup setup = {});
   ~CNestiqDlg() override;
@@ -59,22 +63,20 @@ class CNestiqDlg : public wnd::Dialog {
   void OnDestroy() override;
 
  private:
-  struct ExchangeRun;
   void launch();
   void cancel();
-  void startWorker();
-  // Cuts the worker off from the dialog and wakes it; does not wait.
-  static void stopWorker(ExchangeRun& run);
-  // Ends an earlier worker at once and waits until it has let go of its
-  // sockets, so that the new one can take port 9999.
-  void stopEarlierWorker();
   void reportConfigured();
 
+  // What the exchange shows here; UI thread but status().
+  void busy() override { showBusyLook(); }
+  void idle() override { showIdleLook(); }
+  void notice(const std::string& text, const char* caption, std::function<void()> closed) override;
+  void status(unsigned exchange, ExchangeStatus status) override;
+  void armTimeout(std::chrono::milliseconds limit) override;
+  void endTimeout() override { endExchangeTimer(); }
+
   ExchangeSetup setup_;
-  std::shared_ptr<ExchangeRun> run_;
   // Each Launch gets the next number; its statuses and its time-out carry
   // it, so that a late one of an earlier exchange is told apart.
-  unsigned exchange_ = 0;
-  // The exchange whose overall timer is armed; 0 once it has ended.
-  unsigned timedExchange_ = 0;
+  ExchangeSession session_;
 };

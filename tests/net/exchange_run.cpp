@@ -7,12 +7,8 @@ ExchangeRun::ExchangeRun(WorkerTiming timing, net::SocketApi& sockets) : timing_
   setAddresses("192.168.1.50", "255.255.255.0", "192.168.1.1", "192.168.1.1");
 }
 
-ExchangeRun::~ExchangeRun() {
-  if (thread_.joinable()) {
-    worker_->stop();
-    thread_.join();
-  }
-}
+// The worker reads these settings and sockets: it never outlives them.
+ExchangeRun::~ExchangeRun() { session_.stop(ExchangeSession::kNoLimit); }
 
 void ExchangeRun::setLicence(const char* licence) { copyToField(settings.licence, licence); }
 
@@ -24,27 +20,25 @@ void ExchangeRun::setAddresses(const char* boxIp, const char* mask, const char* 
 }
 
 void ExchangeRun::start(bool busy, std::function<void()> prelude) {
-  settings.busy = busy;
-  worker_.emplace(dialog, sockets_, settings.busy, settings, timing_);
-  std::promise<void> done;
-  done_ = done.get_future();
-  started_ = std::chrono::steady_clock::now();
-  thread_ = std::thread([this, prelude = std::move(prelude), done = std::move(done)]() mutable {
+  SessionSetup setup;
+  setup.timing = timing_;
+  setup.beforeRun = [this, busy, prelude = std::move(prelude)] {
+    if (!busy) settings.busy = false;
     if (prelude) prelude();
-    worker_->run();
+  };
+  setup.afterRun = [this] {
     ended_ = std::chrono::steady_clock::now();
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     cpu_ = std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-    done.set_value();
-  });
+  };
+  started_ = std::chrono::steady_clock::now();
+  session_.start(sockets_, std::move(setup));
 }
 
 bool ExchangeRun::finish(std::chrono::milliseconds limit) {
-  if (!thread_.joinable()) return true;
-  const bool inTime = done_.wait_for(limit) == std::future_status::ready;
-  if (!inTime) worker_->stop();
-  thread_.join();
+  const bool inTime = session_.waitWorkerEnded(limit);
+  if (!inTime) session_.stop(ExchangeSession::kNoLimit);
   return inTime;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// An ExchangeDialog that writes down what the worker asks of it, in order.
+// A front end that writes down what it is asked, in order: by a worker
+// directly (ExchangeDialog) or by a session (ExchangeEvents), in the same words.
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "exchange/exchange_dialog.h"
+#include "exchange/exchange_events.h"
 
 struct DialogCall {
   std::string what;  // "busy-look", "idle-look", "end-timer", "status:N", "notice:CAPTION:TEXT"
@@ -15,7 +17,7 @@ struct DialogCall {
   std::chrono::steady_clock::time_point at;
 };
 
-class RecordingDialog final : public ExchangeDialog {
+class RecordingDialog final : public ExchangeDialog, public ExchangeEvents {
  public:
   explicit RecordingDialog(std::atomic<bool>& busy) : busy_(busy) {}
 
@@ -25,6 +27,15 @@ class RecordingDialog final : public ExchangeDialog {
   void postStatus(ExchangeStatus status) override;
   void showWorkerNotice(const std::string& text, const char* caption) override {
     record(std::string("notice:") + caption + ":" + text);
+  }
+
+  void busy() override { showBusyLook(); }
+  void idle() override { showIdleLook(); }
+  void endTimeout() override { endExchangeTimer(); }
+  void status(unsigned, ExchangeStatus status) override { postStatus(status); }
+  void notice(const std::string& text, const char* caption, std::function<void()> closed) override {
+    showWorkerNotice(text, caption);
+    closed();
   }
 
   std::vector<DialogCall> calls() const;

@@ -1,22 +1,23 @@
-#include "ui/worker_link.h"
+#include "exchange/front_end_link.h"
 
 #include <condition_variable>
 #include <mutex>
 
-struct WorkerLink::State {
+struct FrontEndLink::State {
   std::mutex mutex;
   std::condition_variable changed;
   bool cut = false;
-  DialogOperations ops;
+  FrontEndOperations ops;
 };
 
-WorkerLink::WorkerLink(UiThread ui, DialogOperations ops) : ui_(std::move(ui)), state_(std::make_shared<State>()) {
+FrontEndLink::FrontEndLink(FrontEndThread thread, FrontEndOperations ops)
+    : thread_(std::move(thread)), state_(std::make_shared<State>()) {
   state_->ops = std::move(ops);
 }
 
-WorkerLink::~WorkerLink() { cut(); }
+FrontEndLink::~FrontEndLink() { cut(); }
 
-void WorkerLink::cut() {
+void FrontEndLink::cut() {
   {
     std::lock_guard lock(state_->mutex);
     state_->cut = true;
@@ -24,12 +25,12 @@ void WorkerLink::cut() {
   state_->changed.notify_all();
 }
 
-bool WorkerLink::isCut() const {
+bool FrontEndLink::isCut() const {
   std::lock_guard lock(state_->mutex);
   return state_->cut;
 }
 
-void WorkerLink::runAndWait(std::function<void(std::function<void()>)> task) {
+void FrontEndLink::runAndWait(std::function<void(std::function<void()>)> task) {
   auto state = state_;
   auto done = std::make_shared<bool>(false);
   auto finish = [state, done] {
@@ -52,44 +53,44 @@ void WorkerLink::runAndWait(std::function<void(std::function<void()>)> task) {
     else
       task(finish);
   };
-  if (ui_.isCurrent()) {
+  if (thread_.isCurrent()) {
     onUi();  // a blocking hop to our own thread would never return
   } else {
     if (isCut()) return;
-    ui_.post(std::move(onUi));
+    thread_.post(std::move(onUi));
   }
   std::unique_lock lock(state->mutex);
   state->changed.wait(lock, [&] { return *done || state->cut; });
 }
 
-void WorkerLink::showBusyLook() {
+void FrontEndLink::showBusyLook() {
   runAndWait([s = state_](std::function<void()> done) {
     s->ops.showBusyLook();
     done();
   });
 }
 
-void WorkerLink::showIdleLook() {
+void FrontEndLink::showIdleLook() {
   runAndWait([s = state_](std::function<void()> done) {
     s->ops.showIdleLook();
     done();
   });
 }
 
-void WorkerLink::endExchangeTimer() {
+void FrontEndLink::endExchangeTimer() {
   runAndWait([s = state_](std::function<void()> done) {
     s->ops.endExchangeTimer();
     done();
   });
 }
 
-void WorkerLink::postStatus(ExchangeStatus status) {
+void FrontEndLink::postStatus(ExchangeStatus status) {
   // Held across the post so that a cut made while the window goes away
   // cannot overlap it.
   std::lock_guard lock(state_->mutex);
   if (!state_->cut) state_->ops.postStatus(status);
 }
 
-void WorkerLink::showWorkerNotice(const std::string& text, const char* caption) {
+void FrontEndLink::showWorkerNotice(const std::string& text, const char* caption) {
   runAndWait([s = state_, text, caption](std::function<void()> done) { s->ops.showNotice(text, caption, done); });
 }

@@ -2,7 +2,7 @@
 // order, and the worker waits for it; once the link is cut (a newer Launch,
 // a closed dialog) nothing reaches the dialog and no worker stays waiting.
 // Real threads, so that ThreadSanitizer watches the hand-over.
-#include "ui/worker_link.h"
+#include "exchange/front_end_link.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // A UI thread of our own: runs posted tasks one at a time, in order.
-class FakeUiThread {
+class FakeFrontEndThread {
  public:
-  FakeUiThread() : thread_([this] { loop(); }) {}
-  ~FakeUiThread() {
+  FakeFrontEndThread() : thread_([this] { loop(); }) {}
+  ~FakeFrontEndThread() {
     post({});
     thread_.join();
   }
@@ -48,7 +48,7 @@ class FakeUiThread {
     });
     done.get_future().wait();
   }
-  UiThread handle() {
+  FrontEndThread handle() {
     return {[this](std::function<void()> task) { post(std::move(task)); }, [this] { return isCurrent(); }};
   }
 
@@ -76,7 +76,7 @@ class FakeUiThread {
 // except posted statuses.
 struct Dialog {
   std::vector<std::string> calls;
-  bool onUiThread = true;
+  bool onFrontEndThread = true;
   bool cutDone = false;  // UI thread: the link was cut
   bool usedAfterCut = false;
   std::function<void()> closeNotice;
@@ -85,13 +85,13 @@ struct Dialog {
   std::atomic<bool> statusAfterCut{false};
 };
 
-DialogOperations operationsOn(Dialog& d, FakeUiThread& ui) {
+FrontEndOperations operationsOn(Dialog& d, FakeFrontEndThread& ui) {
   const auto note = [&d, &ui](const char* what) {
     d.calls.push_back(what);
-    if (!ui.isCurrent()) d.onUiThread = false;
+    if (!ui.isCurrent()) d.onFrontEndThread = false;
     if (d.cutDone) d.usedAfterCut = true;
   };
-  DialogOperations ops;
+  FrontEndOperations ops;
   ops.showBusyLook = [note] { note("busy"); };
   ops.showIdleLook = [note] { note("idle"); };
   ops.endExchangeTimer = [note] { note("timer"); };
@@ -106,10 +106,10 @@ DialogOperations operationsOn(Dialog& d, FakeUiThread& ui) {
   return ops;
 }
 
-TEST(WorkerLink, OperationsRunOnTheUiThreadInOrderAndTheWorkerWaitsForEach) {
-  FakeUiThread ui;
+TEST(FrontEndLink, OperationsRunOnTheUiThreadInOrderAndTheWorkerWaitsForEach) {
+  FakeFrontEndThread ui;
   Dialog d;
-  WorkerLink link(ui.handle(), operationsOn(d, ui));
+  FrontEndLink link(ui.handle(), operationsOn(d, ui));
   std::thread worker([&] {
     link.showBusyLook();
     link.endExchangeTimer();
@@ -118,16 +118,16 @@ TEST(WorkerLink, OperationsRunOnTheUiThreadInOrderAndTheWorkerWaitsForEach) {
   worker.join();
   ui.runAndWait([&] {
     EXPECT_EQ(d.calls, (std::vector<std::string>{"busy", "timer", "idle"}));
-    EXPECT_TRUE(d.onUiThread);
+    EXPECT_TRUE(d.onFrontEndThread);
   });
 }
 
-TEST(WorkerLink, ANoticeHoldsTheWorkerUntilClosedOrCut) {
+TEST(FrontEndLink, ANoticeHoldsTheWorkerUntilClosedOrCut) {
   for (const bool closeIt : {true, false}) {
     SCOPED_TRACE(closeIt ? "closed by the user" : "cut");
-    FakeUiThread ui;
+    FakeFrontEndThread ui;
     Dialog d;
-    WorkerLink link(ui.handle(), operationsOn(d, ui));
+    FrontEndLink link(ui.handle(), operationsOn(d, ui));
     std::atomic<bool> back{false};
     std::thread worker([&] {
       link.showWorkerNotice("connection reset", "KQV");
@@ -147,10 +147,10 @@ TEST(WorkerLink, ANoticeHoldsTheWorkerUntilClosedOrCut) {
   }
 }
 
-TEST(WorkerLink, ACutReleasesAWorkerWhoseCallTheUiThreadHasNotRunYet) {
-  FakeUiThread ui;
+TEST(FrontEndLink, ACutReleasesAWorkerWhoseCallTheUiThreadHasNotRunYet) {
+  FakeFrontEndThread ui;
   Dialog d;
-  WorkerLink link(ui.handle(), operationsOn(d, ui));
+  FrontEndLink link(ui.handle(), operationsOn(d, ui));
   // The UI thread is inside a handler (the dialog closing) while the
   // worker's call waits behind it; the handler cuts the link.
   std::promise<void> release;
@@ -168,13 +168,13 @@ TEST(WorkerLink, ACutReleasesAWorkerWhoseCallTheUiThreadHasNotRunYet) {
 
 // Many rounds of a worker talking to the dialog while the UI thread cuts the
 // link at a random moment, as a new Launch or a closed dialog does.
-TEST(WorkerLink, NothingReachesTheDialogOnceCutWhateverTheMoment) {
+TEST(FrontEndLink, NothingReachesTheDialogOnceCutWhateverTheMoment) {
   std::mt19937 rng(std::random_device{}());
   int roundsCutMidway = 0;
   for (int round = 0; round < 200; ++round) {
-    FakeUiThread ui;
+    FakeFrontEndThread ui;
     Dialog d;
-    auto link = std::make_unique<WorkerLink>(ui.handle(), operationsOn(d, ui));
+    auto link = std::make_unique<FrontEndLink>(ui.handle(), operationsOn(d, ui));
     std::thread worker([&] {
       link->showBusyLook();
       for (int i = 0; i < 20; ++i) link->endExchangeTimer();
@@ -192,7 +192,7 @@ TEST(WorkerLink, NothingReachesTheDialogOnceCutWhateverTheMoment) {
     worker.join();
     ui.runAndWait([&] {
       EXPECT_FALSE(d.usedAfterCut) << "round " << round;
-      EXPECT_TRUE(d.onUiThread);
+      EXPECT_TRUE(d.onFrontEndThread);
       if (d.calls.size() < 23) ++roundsCutMidway;
     });
     EXPECT_FALSE(d.statusAfterCut) << "round " << round;
