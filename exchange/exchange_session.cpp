@@ -143,4 +143,6 @@ unsigned ExchangeSession::current() const {
   return current_;
 }
 
+bool ExchangeSession::connectionReached() const { return run_ && run_->worker.connectionsAccepted() > 0; }
+
 ExchangeWorker* ExchangeSession::worker() { return run_ ? &run_->worker : nullptr; }

@@ -77,6 +77,8 @@ class ExchangeSession {
   bool waitWorkerEnded(std::chrono::milliseconds limit) const;
 
   unsigned current() const;
+  // Whether anything connected to port 9999 during the running exchange.
+  bool connectionReached() const;
   // The running worker, for tests that stop it as a closed dialog does.
   ExchangeWorker* worker();
 

@@ -137,6 +137,7 @@ bool ExchangeWorker::awaitAnswer(std::chrono::steady_clock::time_point deadline)
     sleepOutPeriod();
     return false;
   }
+  ++accepted_;
   handleReply(connection);
   return true;
 }

@@ -33,6 +33,9 @@ class ExchangeWorker {
   // and ends without touching the dialog or the flag again.
   void stop();
   bool stopped() const { return stopped_; }
+  // How many connections reached port 9999 (a box, or anyone): none after a
+  // time-out means something on the road stopped the box's answer.
+  unsigned connectionsAccepted() const { return accepted_; }
 
  private:
   bool setUpSockets();
@@ -51,6 +54,7 @@ class ExchangeWorker {
   std::FILE* out_;
   std::unique_ptr<net::Waker> waker_;
   std::atomic<bool> stopped_{false};
+  std::atomic<unsigned> accepted_{0};
   std::string request_;
   net::Socket udp_ = net::kInvalidSocket;
   net::Socket listener_ = net::kInvalidSocket;

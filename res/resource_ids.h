@@ -12,6 +12,8 @@
 #define IDR_MAINFRAME 128
 #define IDR_BUSY_CLIP 129
 #define IDD_CONFIGURED 131
+#define IDD_DIAGNOSIS 132 /* what keeps a box from answering, from the window menu */
+#define IDS_DIAGNOSIS 103
 #define IDR_BUSY_CLIP_150 133 /* the clip drawn at 150 %, Windows only */
 #define IDR_BUSY_CLIP_200 134 /* and at 200 % */
 #define IDB_ABOUT 135
@@ -34,8 +36,15 @@
 #define IDC_GATEWAY 1012
 #define IDC_DNS 1013
 #define IDC_VERSION 1014
+#define IDC_DIAGNOSIS_REPORT 1015
+#define IDC_COPY_REPORT 1016
+#define IDC_ALLOW_IN_FIREWALL 1017
+/* The diagnosis dialog's Fermer, Windows' IDCANCEL: Esc presses it too. */
+#define IDCANCEL_BUTTON 2
 
 /* The About entry of the window's own menu (a system command, low four bits free). */
 #define IDM_ABOUTBOX 0x0010
+/* And the diagnosis entry under it. */
+#define IDM_DIAGNOSIS 0x0020
 
 #endif

@@ -15,6 +15,7 @@ inline constexpr std::uint32_t WS_CHILD = 0x40000000;
 inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr std::uint32_t WS_CAPTION = 0x00C00000;
 inline constexpr std::uint32_t WS_BORDER = 0x00800000;
+inline constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
 inline constexpr std::uint32_t WS_GROUP = 0x00020000;
@@ -48,7 +49,10 @@ inline constexpr std::uint32_t BS_TYPEMASK = 0x000F;
 
 // Edit boxes
 inline constexpr std::uint32_t ES_LEFT = 0x0000;
+inline constexpr std::uint32_t ES_MULTILINE = 0x0004;
+inline constexpr std::uint32_t ES_AUTOVSCROLL = 0x0040;
 inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
+inline constexpr std::uint32_t ES_READONLY = 0x0800;
 
 // Animation control
 inline constexpr std::uint32_t ACS_CENTER = 0x0001;

@@ -3,6 +3,8 @@
 
 // System commands 16 to 31 all open the About box.
 bool isAboutCommand(unsigned commandId);
+// System commands 32 to 47 open the diagnosis.
+bool isDiagnosisCommand(unsigned commandId);
 
 struct IconPosition {
   int x, y;

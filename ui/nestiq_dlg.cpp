@@ -3,6 +3,10 @@
 
 #include <chrono>
 
+#include <system_error>
+#include <thread>
+
+#include "platform/probe/doctor_findings.h"
 #include "platform/shell/shell.h"
 #include "platform/wnd/app.h"
 #include "platform/wnd/platform.h"
@@ -10,6 +14,8 @@
 #include "settings/box_settings.h"
 #include "ui/about_dlg.h"
 #include "ui/configured_dlg.h"
+#include "ui/diagnosis_dlg.h"
+#include "ui/diagnosis_texts.h"
 #include "platform/shell/desktop_shortcut.h"
 #include "ui/dialog_logic.h"
 #include "form/prefill.h"
@@ -74,7 +80,10 @@ bool CNestiqDlg::OnInitDialog() {
       h->appendSystemMenuSeparator();
       h->appendSystemMenuItem(IDM_ABOUTBOX, about);
     }
+    const std::string diagnosis = wnd::LoadString(IDS_DIAGNOSIS);
+    if (!diagnosis.empty()) h->appendSystemMenuItem(IDM_DIAGNOSIS, diagnosis);
   }
+  alive_ = std::make_shared<int>(0);
 
   SetIcon(m_iconId, true);
   SetIcon(m_iconId, false);
@@ -93,6 +102,8 @@ bool CNestiqDlg::OnInitDialog() {
 void CNestiqDlg::OnSysCommand(unsigned commandId, wnd::LPARAM) {
   if (isAboutCommand(commandId))
     OnVersionButton();
+  else if (isDiagnosisCommand(commandId))
+    OnDiagnosis();
   else
     Default();
 }
@@ -118,6 +129,11 @@ wnd::LRESULT CNestiqDlg::OnQueryDragIcon() {
 void CNestiqDlg::OnVersionButton() {
   CAboutDlg about;
   about.DoModal();
+}
+
+void CNestiqDlg::OnDiagnosis() {
+  CDiagnosisDlg diagnosis(this, setup_.diagnose);
+  diagnosis.DoModal();
 }
 
 void CNestiqDlg::OnLaunch() {
@@ -154,6 +170,7 @@ void CNestiqDlg::launch() {
 void CNestiqDlg::OnDestroy() {
   // The process ends with the dialog: cut the worker off, do not wait.
   session_.stop(std::chrono::milliseconds::zero());
+  alive_.reset();
 }
 
 void CNestiqDlg::notice(const std::string& text, const char* caption, std::function<void()> closed) {
@@ -201,13 +218,44 @@ wnd::LRESULT CNestiqDlg::OnExchangeStatus(wnd::WPARAM wParam, wnd::LPARAM lParam
   // A status of an earlier exchange is history: it must neither end the
   // running one nor report on its values. A late one of this exchange (the
   // box answered after the time-out) is shown over the first.
-  if (session_.decide(static_cast<unsigned>(lParam), static_cast<ExchangeStatus>(code)) == StatusRank::Stale) return 0;
+  const StatusRank rank = session_.decide(static_cast<unsigned>(lParam), static_cast<ExchangeStatus>(code));
+  if (rank == StatusRank::Stale) return 0;
   if (code == StatusConfigured) {
     reportConfigured();
   } else if (const auto message = statusMessage(code)) {
+    // Read before the box: a late answer during it must not count.
+    const bool nothingReached = code == StatusTimedOut && rank == StatusRank::Verdict && session_.current() > 0 &&
+                                !session_.connectionReached();
     MessageBox(message->text, message->caption);
+    if (nothingReached) followUpTimeout();
   }
   return 0;
+}
+
+void CNestiqDlg::followUpTimeout() {
+  auto diagnose = setup_.diagnose ? setup_.diagnose : std::function<diagnosis::DoctorFindings()>(gatherDoctorFindings);
+  auto finished = [alive = std::weak_ptr<int>(alive_), this](diagnosis::DoctorFindings findings) {
+    wnd::postToUiThread([alive, this, findings = std::move(findings)] {
+      if (alive.lock()) offerDiagnosis(findings);
+    });
+  };
+  try {
+    std::thread([diagnose = std::move(diagnose), finished = std::move(finished)] { finished(diagnose()); }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread the diagnosis stays in the window menu.
+  }
+}
+
+void CNestiqDlg::offerDiagnosis(const diagnosis::DoctorFindings& findings) {
+  // A Launch since the time-out has its own story to tell, and a box that
+  // answered late needs no diagnosis.
+  if (BoxSettings.busy || session_.connectionReached()) return;
+  const auto text = timeoutFollowUp(findings);
+  if (!text) return;
+  if (!wnd::messageBoxes().askYesNo(this, *text, wnd::applicationName())) return;
+  CDiagnosisDlg diagnosis(this, setup_.diagnose);
+  diagnosis.useFindings(findings);
+  diagnosis.DoModal();
 }
 
 void CNestiqDlg::reportConfigured() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "diagnosis/doctor_report.h"
 #include "exchange/exchange_events.h"
 #include "exchange/exchange_session.h"
 #include "exchange/exchange_status.h"
@@ -19,11 +20,13 @@
 inline constexpr unsigned WM_EXCHANGE_STATUS = wnd::WM_APP + 100;
 static_assert(WM_EXCHANGE_STATUS == 0x8064);
 
-// Tests shorten the durations or swap the sockets; the product keeps these.
+// Tests shorten the durations or swap the sockets and the diagnosis; the
+// product keeps these.
 struct ExchangeSetup {
   WorkerTiming timing{};
   unsigned timeoutMs = EXCHANGE_TIMEOUT_MS;
-  net::SocketApi* sockets = nullptr;  // the system's when null
+  net::SocketApi* sockets = nullptr;                    // the system's when null
+  std::function<diagnosis::DoctorFindings()> diagnose;  // the system's reading when empty
 };
 
 class CNestiqDlg : public wnd::Dialog, private ExchangeEvents {
@@ -48,6 +51,7 @@ class CNestiqDlg : public wnd::Dialog, private ExchangeEvents {
   void OnPaint();
   wnd::LRESULT OnQueryDragIcon();
   void OnVersionButton();
+  void OnDiagnosis();
   void OnLaunch();
   void OnExchangeTimer(unsigned timerId);
   wnd::LRESULT OnExchangeStatus(wnd::WPARAM wParam, wnd::LPARAM lParam);
@@ -66,6 +70,10 @@ class CNestiqDlg : public wnd::Dialog, private ExchangeEvents {
   void launch();
   void cancel();
   void reportConfigured();
+  // After a time-out that nothing reached port 9999 in: diagnose off the UI
+  // thread and, when something is wrong, say what and offer the diagnosis.
+  void followUpTimeout();
+  void offerDiagnosis(const diagnosis::DoctorFindings& findings);
 
   // What the exchange shows here; UI thread but status().
   void busy() override { showBusyLook(); }
@@ -79,4 +87,6 @@ class CNestiqDlg : public wnd::Dialog, private ExchangeEvents {
   // Each Launch gets the next number; its statuses and its time-out carry
   // it, so that a late one of an earlier exchange is told apart.
   ExchangeSession session_;
+  // Dropped with the window: a diagnosis that comes back later finds no one.
+  std::shared_ptr<int> alive_;
 };

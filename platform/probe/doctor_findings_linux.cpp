@@ -14,6 +14,12 @@ diagnosis::DoctorFindings gatherDoctorFindings() {
     d.port.free = holding->free;
     d.port.pid = holding->pid;
     d.port.name = holding->name;
+    // The dialog's own exchange, still in its last wait after a time-out,
+    // is not in the way of the next one.
+    if (holding->pid && *holding->pid == static_cast<int>(::getpid())) {
+      d.port = diagnosis::DoctorPort{};
+      d.port.known = true;
+    }
   }
   d.firewall = diagnosis::judgeExchangeFirewall(readFirewall(), d.cards);
   // Where the packages put them; ufw reads its profiles from /etc only.

@@ -40,6 +40,12 @@ diagnosis::DoctorFindings gatherDoctorFindings() {
     d.port.name = holding->name;
     d.port.reserved = holding->reserved;
     d.port.unseen = "a process the system does not name: netstat -ano -p tcp | findstr :9999 gives its pid";
+    // The dialog's own exchange, still in its last wait after a time-out,
+    // is not in the way of the next one.
+    if (holding->pid && *holding->pid == static_cast<int>(GetCurrentProcessId())) {
+      d.port = diagnosis::DoctorPort{};
+      d.port.known = true;
+    }
   }
   d.firewall = diagnosis::judgeExchangeFirewall(readWindowsFirewall(), networks, d.programs);
   return d;

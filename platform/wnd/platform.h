@@ -20,7 +20,7 @@ int runModalLoop(Dialog& dialog);
 void showDialogWindow(Dialog& dialog);
 void destroyDialogWindow(Dialog& dialog);
 
-// Message boxes: one OK button, no icon. owner nullptr: no owner window.
+// Message boxes: one OK button (or Oui/Non for a question), no icon. owner nullptr: no owner window.
 // The presenter is replaceable so that tests answer boxes instead of a user.
 class MessageBoxPresenter {
  public:
@@ -30,6 +30,8 @@ class MessageBoxPresenter {
   // Shown without blocking the UI thread; closed() runs on the UI thread
   // when the user has closed it.
   virtual void showModeless(const std::string& text, const std::string& caption, std::function<void()> closed) = 0;
+  // Modal with Oui and Non (Esc: Non); true for Oui.
+  virtual bool askYesNo(Dialog* owner, const std::string& text, const std::string& caption) = 0;
 };
 MessageBoxPresenter& messageBoxes();
 // nullptr restores the toolkit's own.
@@ -40,6 +42,10 @@ MessageBoxPresenter& toolkitMessageBoxes();
 // The window a dialog's window belongs to: its owner, or, for a dialog made
 // with none, the main window (unless it is the main window itself).
 Dialog* ownerOf(Dialog& dialog);
+
+// Puts plain text on the clipboard, where any program can paste it; false
+// when the clipboard could not be had.
+bool copyTextToClipboard(const std::string& utf8);
 
 // Runs fn later on the UI thread; callable from any thread, never blocks.
 void postToUiThread(std::function<void()> fn);

@@ -1,9 +1,11 @@
 // The toolkit-wide part of the framework on Qt: the UI thread, message
 // boxes, resource strings, the application's name and entry.
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QThread>
 
@@ -53,6 +55,17 @@ class QtMessageBoxes final : public MessageBoxPresenter {
       if (closed) closed();
     });
     box->show();
+  }
+  bool askYesNo(Dialog* owner, const std::string& text, const std::string& caption) override {
+    QMessageBox box(widgetOf(owner));
+    prepareBox(box, text, caption);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.setWindowModality(Qt::WindowModal);
+    return box.exec() == QMessageBox::Yes;
   }
 };
 
@@ -105,6 +118,13 @@ void postToUiThread(std::function<void()> fn) {
   auto* task = new PostedTask(std::move(fn));
   releaseToUiThread();
   QCoreApplication::postEvent(runner, task);
+}
+
+bool copyTextToClipboard(const std::string& utf8) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  clipboard->setText(QString::fromStdString(utf8));
+  return true;
 }
 
 bool onUiThread() { return qApp && QThread::currentThread() == qApp->thread(); }

@@ -1,5 +1,6 @@
 // The toolkit-wide part of the framework on Win32: the UI thread, message
 // boxes, resource strings, the application's name and entry.
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -44,6 +45,9 @@ class WinMessageBoxes final : public MessageBoxPresenter {
       showBox(nullptr, text, caption);
       if (closed) closed();
     }
+  }
+  bool askYesNo(Dialog* owner, const std::string& text, const std::string& caption) override {
+    return MessageBoxW(enabledOwner(windowOf(owner)), widen(text).c_str(), widen(caption).c_str(), MB_YESNO) == IDYES;
   }
 };
 
@@ -94,6 +98,26 @@ MessageBoxPresenter& toolkitMessageBoxes() { return gWinBoxes; }
 void postToUiThread(std::function<void()> fn) {
   auto* posted = new std::function<void()>(std::move(fn));
   if (!gDispatcher || !PostMessageW(gDispatcher, kRunPosted, 0, reinterpret_cast<::LPARAM>(posted))) delete posted;
+}
+
+bool copyTextToClipboard(const std::string& utf8) {
+  const std::wstring text = widen(withCrLf(utf8));
+  if (!OpenClipboard(gDispatcher)) return false;
+  bool copied = false;
+  if (EmptyClipboard()) {
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+      if (void* to = GlobalLock(memory)) {
+        std::memcpy(to, text.c_str(), bytes);
+        GlobalUnlock(memory);
+        copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+      }
+      // The clipboard owns the memory once it has taken it.
+      if (!copied) GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+  return copied;
 }
 
 bool onUiThread() { return GetCurrentThreadId() == gUiThread; }

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -106,6 +107,14 @@ QWidget* createControl(QDialog& dialog, const ControlTemplate& row, const QRect&
   QWidget* widget = nullptr;
   if (isClass(row, "BUTTON")) {
     widget = createButton(dialog, row);
+  } else if (isClass(row, "EDIT") && (row.style & ES_MULTILINE)) {
+    // A report to read and select: Tab leaves it, as in a Windows dialog.
+    auto* edit = new QPlainTextEdit(QString::fromUtf8(row.text), &dialog);
+    edit->setReadOnly((row.style & ES_READONLY) != 0);
+    edit->setTabChangesFocus(true);
+    edit->setFrameShape((row.style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+    edit->setVerticalScrollBarPolicy((row.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    widget = edit;
   } else if (isClass(row, "EDIT")) {
     auto* edit = new SingleLineEdit(QString::fromUtf8(row.text), &dialog);
     edit->setFrame((row.style & WS_BORDER) != 0);

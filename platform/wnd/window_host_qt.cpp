@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -161,6 +162,8 @@ void QtWindowHost::setControlText(int id, const std::string& utf8) {
   QWidget* w = control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(w))
     edit->setText(text);
+  else if (auto* report = qobject_cast<QPlainTextEdit*>(w))
+    report->setPlainText(text);
   else if (auto* button = qobject_cast<QAbstractButton*>(w))
     button->setText(text);
   else if (auto* label = qobject_cast<QLabel*>(w))
@@ -174,6 +177,8 @@ std::string QtWindowHost::controlText(int id) const {
   QString text;
   if (auto* edit = qobject_cast<QLineEdit*>(w))
     text = edit->text();
+  else if (auto* report = qobject_cast<QPlainTextEdit*>(w))
+    text = report->toPlainText();
   else if (auto* button = qobject_cast<QAbstractButton*>(w))
     text = button->text();
   else if (auto* label = qobject_cast<QLabel*>(w))

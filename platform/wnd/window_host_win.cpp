@@ -117,6 +117,11 @@ void WinWindowHost::setControlText(int id, const std::string& utf8) {
     const LONG style = GetWindowLongW(c, GWL_STYLE);
     if (!(style & SS_NOPREFIX)) SetWindowLongW(c, GWL_STYLE, style | SS_NOPREFIX);
   }
+  // A multi-line edit breaks lines at CR LF only.
+  if (lstrcmpiW(type, L"Edit") == 0 && (GetWindowLongW(c, GWL_STYLE) & ES_MULTILINE)) {
+    SetWindowTextW(c, widen(withCrLf(utf8)).c_str());
+    return;
+  }
   SetWindowTextW(c, widen(utf8).c_str());
 }
 
@@ -127,7 +132,8 @@ std::string WinWindowHost::controlText(int id) const {
   if (length <= 0) return {};
   std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1);
   const int n = GetWindowTextW(c, text.data(), length + 1);
-  return narrow(text.data(), n);
+  // Lines come back as they were given, ending in LF.
+  return withLf(narrow(text.data(), n));
 }
 
 void WinWindowHost::showControl(int id, int showCommand) {

@@ -34,6 +34,14 @@ int ScriptedBoxes::showModal(wnd::Dialog* owner, const std::string& text, const 
   return wnd::IDOK;
 }
 
+bool ScriptedBoxes::askYesNo(wnd::Dialog* owner, const std::string& text, const std::string& caption) {
+  shown.push_back({owner != nullptr, true, text, caption, open_, true});
+  ++open_;
+  if (whileOpen) whileOpen(shown.back());
+  --open_;
+  return answerYes;
+}
+
 void ScriptedBoxes::showModeless(const std::string& text, const std::string& caption, std::function<void()> closed) {
   shown.push_back({false, false, text, caption, open_});
   QTimer::singleShot(0, qApp, [closed = std::move(closed)] { closed(); });
@@ -57,8 +65,36 @@ void DialogTest::TearDown() {
   BoxSettings.busy = false;
 }
 
+diagnosis::DoctorFindings clearFindings() {
+  diagnosis::DoctorFindings d;
+  d.cardsListed = true;
+  net::NetworkCard card;
+  card.index = 2;
+  card.name = "eth0";
+  card.kind = CardKind::Ethernet;
+  card.address = 0xC0A80114;  // 192.168.1.20
+  card.prefixLength = 24;
+  card.up = card.carrier = card.carriesBroadcast = card.prefill = true;
+  d.cards.push_back(card);
+  d.port.known = true;
+  d.firewall.inbound = FirewallJudgement(FirewallAnswer::Open, "policy accept");
+  d.firewall.outbound = FirewallJudgement(FirewallAnswer::Open, "policy accept");
+  return d;
+}
+
+diagnosis::DoctorFindings inboundBlockedFindings() {
+  diagnosis::DoctorFindings d = clearFindings();
+  d.firewall.tool = diagnosis::FirewallTool::Ufw;
+  d.firewall.inbound = FirewallJudgement(FirewallAnswer::Blocked, "ufw: default deny incoming",
+                                         FirewallPlace{"ufw", "ip", "filter", "INPUT", "ufw-user-input"});
+  return d;
+}
+
 CNestiqDlg& DialogTest::openMainDialog(ExchangeSetup setup) {
   mainDialog_.reset();
+  // The tests' PC is clear unless a test says otherwise: a time-out is
+  // followed by nothing more.
+  if (!setup.diagnose) setup.diagnose = clearFindings;
   mainDialog_ = std::make_unique<CNestiqDlg>(nullptr, setup);
   makeMainWindow(*mainDialog_);
   EXPECT_TRUE(mainDialog_->Create()) << "the main dialog did not open";

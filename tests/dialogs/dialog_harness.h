@@ -15,6 +15,11 @@
 #include "platform/wnd/platform.h"
 #include "ui/nestiq_dlg.h"
 
+// A PC where nothing stands in the exchange's way, and one whose firewall
+// drops the box's answer (TCP 9999 in).
+diagnosis::DoctorFindings clearFindings();
+diagnosis::DoctorFindings inboundBlockedFindings();
+
 class IpAddressEdit;
 class QDialog;
 
@@ -23,15 +28,18 @@ struct ShownBox {
   bool modal;
   std::string text;
   std::string caption;
-  int depth;  // how many boxes were open when this one opened
+  int depth;              // how many boxes were open when this one opened
+  bool question = false;  // Oui/Non
 };
 
 class ScriptedBoxes final : public wnd::MessageBoxPresenter {
  public:
   int showModal(wnd::Dialog* owner, const std::string& text, const std::string& caption) override;
   void showModeless(const std::string& text, const std::string& caption, std::function<void()> closed) override;
+  bool askYesNo(wnd::Dialog* owner, const std::string& text, const std::string& caption) override;
 
   std::vector<ShownBox> shown;
+  bool answerYes = false;  // what the user answers to a question
   // Runs while a modal box is "open", before the user closes it.
   std::function<void(const ShownBox&)> whileOpen;
 

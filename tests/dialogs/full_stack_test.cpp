@@ -34,6 +34,7 @@ class FullStack : public PrivateNetworkDialogTest {
   }
   static ExchangeSetup quick(unsigned timeoutMs = 60000) {
     ExchangeSetup s;
+    s.diagnose = clearFindings;
     s.timing.answerWait = 500ms;
     s.timing.receiveLimit = 1000ms;
     s.timeoutMs = timeoutMs;

@@ -83,6 +83,7 @@ TEST_F(Keyboard, ConfiguresTheBoxWithoutAMouse) {
   BoxProcess box(lanVariable("LAN_BOX"), {"--reply", "CONFIG_OK"});
   ASSERT_TRUE(box.listening()) << box.problem();
   ExchangeSetup quick;
+  quick.diagnose = clearFindings;
   quick.timing.answerWait = 500ms;
   CNestiqDlg& dlg = openMainDialog(quick);
   activate(window(dlg));

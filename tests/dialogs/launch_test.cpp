@@ -28,6 +28,7 @@ class Launch : public PrivateNetworkDialogTest {
   }
   static ExchangeSetup quick() {
     ExchangeSetup s;
+    s.diagnose = clearFindings;
     s.timing.answerWait = 200ms;
     s.timing.receiveLimit = 200ms;
     s.timeoutMs = 60000;

@@ -40,6 +40,7 @@ QString withNul(const char* before, const char* after) {
 TEST_P(LicenceEntry, ReachesTheRecordAsItWillBeSent) {
   const EntryCase& c = GetParam();
   ExchangeSetup setup;
+  setup.diagnose = clearFindings;
   setup.timing.answerWait = std::chrono::milliseconds(200);
   CNestiqDlg& dlg = openMainDialog(setup);
   typeAddress(dlg, IDC_IPADDRESS, "192.168.1.50");

@@ -72,13 +72,15 @@ QStringList menuTexts(CNestiqDlg& dlg) {
   return texts;
 }
 
-TEST_F(MainDialog, AboutEntryFollowsStringTable) {
+TEST_F(MainDialog, AboutAndDiagnosisEntriesFollowStringTable) {
   {
     CNestiqDlg& dlg = openMainDialog();
-    EXPECT_EQ(menuTexts(dlg).mid(1), (QStringList{"--", "&A propos de Nestiq..."}));
+    EXPECT_EQ(menuTexts(dlg).mid(1),
+              (QStringList{"--", "&A propos de Nestiq...", QString::fromUtf8("Dia&gnostic réseau…")}));
   }
   {
     const ScopedStringOverride noAboutEntry(IDS_ABOUTBOX, "");
+    const ScopedStringOverride noDiagnosisEntry(IDS_DIAGNOSIS, "");
     CNestiqDlg& dlg = openMainDialog();
     EXPECT_EQ(menuTexts(dlg).size(), 1);  // only the window's own Close
     // The version button still opens the box.
@@ -94,14 +96,14 @@ TEST_F(MainDialog, AboutEntryFollowsStringTable) {
 
 TEST_F(MainDialog, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {
   CNestiqDlg& dlg = openMainDialog();
-  for (unsigned command : {16u, 31u, 32u}) {
+  for (unsigned command : {16u, 31u, 48u}) {
     bool opened = false;
     whenDialogShows("Version 3.2", [&](QDialog& about) {
       opened = true;
       about.reject();
     });
     dlg.WindowProc(wnd::WM_SYSCOMMAND, command, 0);
-    EXPECT_EQ(opened, command != 32) << command;
+    EXPECT_EQ(opened, command != 48) << command;
     QApplication::processEvents();
   }
 }

@@ -54,6 +54,7 @@ TEST_P(StaleStatus, IsDroppedOnceANewExchangeRuns) {
   const StaleCase& c = GetParam();
   GatedSockets sockets;
   ExchangeSetup setup;
+  setup.diagnose = clearFindings;
   setup.timing.answerWait = 5000ms;  // the worker sits in its wait until the test answers
   setup.timing.receiveLimit = 200ms;
   setup.timeoutMs = 60000;

@@ -115,6 +115,7 @@ class UserStress : public PrivateNetworkDialogTest {
     s.timing.answerWait = wait;
     s.timing.receiveLimit = 1000ms;
     s.timeoutMs = timeoutMs;
+    s.diagnose = clearFindings;
     return s;
   }
   std::unique_ptr<CNestiqDlg> openDialog(ExchangeSetup setup) {
@@ -268,6 +269,10 @@ class HeldNotices final : public wnd::MessageBoxPresenter {
   void showModeless(const std::string& text, const std::string&, std::function<void()> closed) override {
     notices.push_back(text);
     open.push_back(std::move(closed));
+  }
+  bool askYesNo(wnd::Dialog*, const std::string& text, const std::string&) override {
+    modal.push_back(text);
+    return false;
   }
   void closeAll() {
     for (auto& closed : std::exchange(open, {})) closed();

@@ -122,6 +122,7 @@ TEST_P(WorkerNotice, ClosesByKeyOrClickAndTheExchangeEnds) {
     ASSERT_TRUE(box->listening()) << box->problem();
   }
   ExchangeSetup setup;
+  setup.diagnose = clearFindings;
   setup.timing.answerWait = 300ms;
   setup.timeoutMs = 1500;
   CNestiqDlg dlg(nullptr, setup);
@@ -189,6 +190,7 @@ TEST_F(WorkerNotice, AboutBoxStillBlocksTheMainDialogButNotANotice) {
   PortHolder holder;
   ASSERT_TRUE(holder.held());
   ExchangeSetup setup;
+  setup.diagnose = clearFindings;
   setup.timing.answerWait = 300ms;
   CNestiqDlg dlg(nullptr, setup);
   makeMainWindow(dlg);

@@ -135,10 +135,10 @@ TEST_F(ResourceScript, HoldsExactlyTheListedResourcesInFrench) {
   std::sort(found.begin(), found.end());
   // Icon images 1-3 are the pieces of icon group 128; string block 7 holds
   // 96-111; 136-137 and 133-134 are the About picture and the clip drawn for
-  // 150 % and 200 %.
-  const std::vector<std::string> expected = {"14/128", "16/1",    "2/135",   "2/136",  "2/137", "24/1",
-                                             "3/1",    "3/2",     "3/3",     "5/100",  "5/102", "5/131",
-                                             "6/7",    "AVI/129", "AVI/133", "AVI/134"};
+  // 150 % and 200 %; dialog 132 is the diagnosis.
+  const std::vector<std::string> expected = {"14/128", "16/1", "2/135",   "2/136",   "2/137",  "24/1",
+                                             "3/1",    "3/2",  "3/3",     "5/100",   "5/102",  "5/131",
+                                             "5/132",  "6/7",  "AVI/129", "AVI/133", "AVI/134"};
   EXPECT_EQ(found, expected);
 }
 
