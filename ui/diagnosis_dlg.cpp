@@ -35,11 +35,14 @@ void CDiagnosisDlg::DoDataExchange(wnd::DataExchange& dx) {
   wnd::Dialog::DoDataExchange(dx);
   wnd::DDX_Control(dx, IDC_DIAGNOSIS_REPORT, m_editReport);
   wnd::DDX_Control(dx, IDC_COPY_REPORT, m_btnCopy);
+  wnd::DDX_Control(dx, IDC_ALLOW_IN_FIREWALL, m_btnAllowInFirewall);
 }
 
 bool CDiagnosisDlg::OnInitDialog() {
   wnd::Dialog::OnInitDialog();
   m_editReport.SetAccessibleName(kReportName);
+  // Shown only where one click can fix what was found.
+  m_btnAllowInFirewall.ShowWindow(wnd::SW_HIDE);
   alive_ = std::make_shared<int>(0);
   if (given_) {
     show(*given_);

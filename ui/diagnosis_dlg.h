@@ -24,6 +24,7 @@ class CDiagnosisDlg : public wnd::Dialog {
 
   wnd::Edit m_editReport;
   wnd::Button m_btnCopy;
+  wnd::Button m_btnAllowInFirewall;
 
   bool OnInitDialog() override;
   void OnCopy();

@@ -102,7 +102,11 @@ void postToUiThread(std::function<void()> fn) {
 
 bool copyTextToClipboard(const std::string& utf8) {
   const std::wstring text = widen(withCrLf(utf8));
-  if (!OpenClipboard(gDispatcher)) return false;
+  // Another program may hold the clipboard for a moment (a clipboard
+  // manager reading what was just put there): try again briefly.
+  bool open = false;
+  for (int attempt = 0; attempt < 20 && !(open = OpenClipboard(gDispatcher) != FALSE); ++attempt) Sleep(10);
+  if (!open) return false;
   bool copied = false;
   if (EmptyClipboard()) {
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);

@@ -291,9 +291,45 @@ TEST_F(NestiqExe, AboutBoxFromTheButtonAndTheSystemMenuBlocksTheMainDialog) {
     EXPECT_TRUE(probe::waitNoDialog(pid(), kAboutTitle));
     EXPECT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
   }
-  // The next command is the window's own business, not the About box.
-  PostMessageW(main_, WM_SYSCOMMAND, 32, 0);
+  // Past the diagnosis' commands, a command is the window's own business.
+  PostMessageW(main_, WM_SYSCOMMAND, 48, 0);
   EXPECT_EQ(probe::waitDialog(pid(), kAboutTitle, 700), nullptr);
+}
+
+std::wstring clipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The window menu's diagnosis command (another process cannot read that
+// menu; the Qt build's tests read its entries) opens the dialog; its report
+// comes once gathered, Copier puts it on the clipboard as Windows text, Fermer ends it.
+TEST_F(NestiqExe, DiagnosisFromTheWindowMenuCopiesItsReport) {
+  PostMessageW(main_, WM_SYSCOMMAND, IDM_DIAGNOSIS, 0);
+  HWND diagnosis = probe::waitDialog(pid(), L"Diagnostic r\u00E9seau");
+  ASSERT_NE(diagnosis, nullptr) << "no diagnosis dialog";
+  EXPECT_FALSE(IsWindowEnabled(main_));
+  std::wstring report;
+  ASSERT_TRUE(probe::waitUntil([&] {
+    report = probe::controlText(diagnosis, IDC_DIAGNOSIS_REPORT);
+    return !report.empty() && report != L"Diagnostic en cours\u2026";
+  })) << "the report never came";
+  EXPECT_NE(report.find(L"\r\n"), std::wstring::npos) << "the report's lines are not broken";
+  EXPECT_FALSE(probe::controlVisible(diagnosis, IDC_ALLOW_IN_FIREWALL));
+
+  probe::click(diagnosis, IDC_COPY_REPORT);
+  EXPECT_TRUE(probe::waitUntil([&] { return clipboardText() == report; }, 3000)) << probe::utf8(clipboardText());
+  probe::click(diagnosis, IDCANCEL_BUTTON);
+  EXPECT_TRUE(probe::waitNoDialog(pid(), L"Diagnostic r\u00E9seau"));
+  EXPECT_TRUE(probe::waitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
 }
 
 // About open during an exchange, then the verdict arrives: its box opens

@@ -91,12 +91,14 @@ bool waitNoDialog(DWORD processId, const std::wstring& title, DWORD milliseconds
 
 std::wstring text(HWND window) {
   // WM_GETTEXT, marshalled across processes; a hung program gives up after 5 s.
-  wchar_t buffer[1024] = L"";
+  DWORD_PTR length = 0;
+  if (!window || !SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"";
+  std::vector<wchar_t> buffer(length + 1, L'\0');
   DWORD_PTR copied = 0;
-  if (!window ||
-      !SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &copied))
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
+                           5000, &copied))
     return L"";
-  return std::wstring(buffer, std::min<std::size_t>(copied, 1023));
+  return std::wstring(buffer.data(), std::min<std::size_t>(copied, length));
 }
 
 std::wstring controlText(HWND dialog, int id) { return text(GetDlgItem(dialog, id)); }
