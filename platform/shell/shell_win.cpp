@@ -13,6 +13,7 @@
 
 #include "platform/shell/desktop_value.h"
 #include "platform/shell/shell.h"
+#include "platform/shell/shell32_win.h"
 #include "platform/utf8_win.h"
 
 namespace {
@@ -58,16 +59,9 @@ bool readDesktopFolder(char (&buffer)[DESKTOP_FOLDER_BUFFER_SIZE]) {
 }
 
 namespace {
-// shell32 is large and only needed once the box is configured: it is loaded
-// then, from the system folder, rather than at every start.
 using ShellExecuteExAFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
 ShellExecuteExAFunction shellExecute() {
-  static const ShellExecuteExAFunction function = [] {
-    HMODULE shell32 = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    FARPROC found = shell32 ? GetProcAddress(shell32, "ShellExecuteExA") : nullptr;
-    return reinterpret_cast<ShellExecuteExAFunction>(reinterpret_cast<void (*)()>(found));
-  }();
-  return function;
+  return reinterpret_cast<ShellExecuteExAFunction>(reinterpret_cast<void (*)()>(shell32Function("ShellExecuteExA")));
 }
 }  // namespace
 
