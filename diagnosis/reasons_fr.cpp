@@ -50,6 +50,17 @@ const Phrase PHRASES[] = {
     {"reason", "{} could not list the legacy iptables tables: {}",
      "{1} n'a pas pu lister les tables d'iptables legacy : {2}"},
 
+    // What any user sees of the firewall without root (firewall_without_root).
+    {"reason", "ufw is not installed", "ufw n'est pas installé"},
+    {"reason", "ufw is on (ENABLED=yes in /etc/ufw/ufw.conf)", "ufw est activé (ENABLED=yes dans /etc/ufw/ufw.conf)"},
+    {"reason", "ufw is off (/etc/ufw/ufw.conf)", "ufw est désactivé (/etc/ufw/ufw.conf)"},
+    {"reason", "firewalld is running", "firewalld est lancé"},
+    {"reason", "firewalld is not running", "firewalld n'est pas lancé"},
+    {"reason", "whether firewalld is running cannot be seen (other users' processes are hidden)",
+     "impossible de voir si firewalld est lancé (les processus des autres utilisateurs sont cachés)"},
+    {"reason", "sudo nestiq-cli doctor reads the rules themselves",
+     "sudo nestiq-cli doctor lit les règles elles-mêmes"},
+
     // The judge of a rule set (firewall_judge).
     {"reason", "nothing was judged", "rien n'a été jugé"},
     {"reason", "too many rules that cannot be judged", "trop de règles qui ne peuvent pas être jugées"},

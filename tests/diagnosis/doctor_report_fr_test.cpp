@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "diagnosis/doctor_report_fr.h"
+#include "diagnosis/firewall_without_root.h"
 #include "diagnosis/iptables_save.h"
 
 namespace {
@@ -49,10 +50,13 @@ RulesetReading noRuleset() {
   return r;
 }
 
-// What nft says to a user who is not root.
+// What a user who is not root is told: nft's refusal, then what any user sees.
 RulesetReading notRoot() {
   RulesetReading r;
-  r.failure = "the nftables rule set can only be read as root (Operation not permitted (you must be root))";
+  r.needsRoot = true;
+  r.failure = diagnosis::withoutRootReason(
+      "the nftables rule set can only be read as root (Operation not permitted (you must be root))",
+      {"ENABLED=yes\n", false});
   return r;
 }
 
@@ -220,9 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"unknown_firewall_without_root",
                    unknownWithoutRoot,
                    {"Pare-feu, réponse de la box (TCP 9999 entrant) : impossible à savoir (eth0 : seul root peut "
-                    "lire le jeu de règles nftables (Operation not permitted (you must be root)))",
+                    "lire le jeu de règles nftables (Operation not permitted (you must be root)) ; ufw est activé "
+                    "(ENABLED=yes dans /etc/ufw/ufw.conf) ; firewalld n'est pas lancé ; sudo nestiq-cli doctor lit "
+                    "les règles elles-mêmes)",
                     "Pare-feu, diffusion (UDP 9999 sortant) : impossible à savoir (eth0 : seul root peut lire le jeu "
-                    "de règles nftables (Operation not permitted (you must be root)))",
+                    "de règles nftables (Operation not permitted (you must be root)) ; ufw est activé (ENABLED=yes "
+                    "dans /etc/ufw/ufw.conf) ; firewalld n'est pas lancé ; sudo nestiq-cli doctor lit les règles "
+                    "elles-mêmes)",
                     "Non vérifié : si le pare-feu laisse passer la réponse de la box (TCP 9999 entrant) et la "
                     "diffusion (UDP 9999 sortant) ; voir la raison plus haut. Essayez l'échange, ou lisez la règle "
                     "indiquée."},

@@ -3,6 +3,7 @@
 // one of its reasons.
 #include <gtest/gtest.h>
 
+#include "diagnosis/firewall_without_root.h"
 #include "diagnosis/reasons_fr.h"
 
 namespace {
@@ -54,6 +55,25 @@ TEST(ReasonInFrench, TranslatesDoctorsOwnWordsAndKeepsWhatItQuotes) {
     else
       EXPECT_EQ(french, std::nullopt);
   }
+}
+
+// Whatever a user without root is told of ufw and firewalld, the dialog says it in French.
+TEST(ReasonInFrench, SaysWhatIsSeenWithoutRoot) {
+  const std::string legacy =
+      "eth0: whether legacy iptables has tables here can only be read as root "
+      "(/proc/net/ip_tables_names: Permission denied)";
+  for (const std::optional<std::string>& conf :
+       {std::optional<std::string>(), std::optional<std::string>("ENABLED=yes"),
+        std::optional<std::string>("ENABLED=no")})
+    for (const std::optional<bool> runs :
+         {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+      const std::string why = diagnosis::withoutRootReason(legacy, {conf, runs});
+      EXPECT_TRUE(diagnosis::reasonInFrench(why)) << why;
+    }
+  EXPECT_EQ(diagnosis::reasonInFrench(diagnosis::withoutRootReason(legacy, {std::nullopt, std::nullopt})),
+            "eth0 : seul root peut savoir si iptables legacy a des tables ici (/proc/net/ip_tables_names: Permission "
+            "denied) ; ufw n'est pas installé ; impossible de voir si firewalld est lancé (les processus des autres "
+            "utilisateurs sont cachés) ; sudo nestiq-cli doctor lit les règles elles-mêmes");
 }
 
 }  // namespace
