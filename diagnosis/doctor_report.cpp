@@ -1,6 +1,8 @@
 #include "diagnosis/doctor_report.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "diagnosis/json.h"
 #include "settings/dotted_quad.h"
@@ -49,9 +51,9 @@ std::string firewalldZone(const FirewallPlace& place) {
 }
 
 // Now and after the next reload or boot: firewall-cmd changes one or the other.
-std::string firewallCmdBoth(const std::string& zone, const std::string& change) {
+std::vector<std::string> firewallCmdBoth(const std::string& zone, const std::string& change) {
   const std::string command = "sudo firewall-cmd" + (zone.empty() ? std::string() : " --zone=" + zone) + " " + change;
-  return command + " && " + command + " --permanent";
+  return {command, command + " --permanent"};
 }
 
 // An accept in front of what dropped the packet: the same tool, table and chain.
@@ -81,22 +83,24 @@ std::string fileName(const std::string& path) { return path.substr(path.find_las
 // (deleted where it is the one Windows made for this very program, turned
 // off where it is a rule for any program), then an allow rule for this
 // program alone, on the profile of the card's network only.
-std::string netshFix(const ProgramFirewall& p, bool inbound) {
+std::vector<std::string> netshCommands(const ProgramFirewall& p, bool inbound) {
   const winfw::Judgement& d = inbound ? p.inboundDecision : p.outboundDecision;
   const std::string dir = inbound ? "in" : "out";
   const std::string program = "program=\"" + p.path + "\"";
-  std::string fix = "as administrator: ";
+  std::vector<std::string> commands;
   if (!d.blockRule.empty()) {
     if (!d.blockRuleProgram.empty() && winfw::samePath(d.blockRuleProgram, p.path))
-      fix += "netsh advfirewall firewall delete rule name=\"" + d.blockRule + "\" dir=" + dir + " " + program + " && ";
+      commands.push_back("netsh advfirewall firewall delete rule name=\"" + d.blockRule + "\" dir=" + dir + " " +
+                         program);
     else
-      fix += "netsh advfirewall firewall set rule name=\"" + d.blockRule + "\" new enable=no && ";
+      commands.push_back("netsh advfirewall firewall set rule name=\"" + d.blockRule + "\" new enable=no");
   }
   const std::string name = fileName(p.path);
-  fix += "netsh advfirewall firewall add rule name=\"Nestiq (" + name + ")\" dir=" + dir + " action=allow " + program +
-         (inbound ? " protocol=TCP localport=9999" : " protocol=UDP remoteport=9999");
-  if (const std::string profile = netshProfile(d.profile); !profile.empty()) fix += " profile=" + profile;
-  return fix;
+  std::string add = "netsh advfirewall firewall add rule name=\"Nestiq (" + name + ")\" dir=" + dir + " action=allow " +
+                    program + (inbound ? " protocol=TCP localport=9999" : " protocol=UDP remoteport=9999");
+  if (const std::string profile = netshProfile(d.profile); !profile.empty()) add += " profile=" + profile;
+  commands.push_back(std::move(add));
+  return commands;
 }
 
 // A network set to Public gets the strictest profile; a trusted one (the
@@ -104,28 +108,29 @@ std::string netshFix(const ProgramFirewall& p, bool inbound) {
 std::string orMakeItPrivate(const ProgramFirewall& p) {
   if (p.inboundDecision.profile != winfw::PUBLIC || p.inboundCard.empty() || !p.inboundDecision.blockRule.empty())
     return {};
-  return "; or, if that network is one you trust, set it to Private (Settings, Network & Internet, the network's "
-         "properties; as administrator in PowerShell: Set-NetConnectionProfile -InterfaceAlias \"" +
-         p.inboundCard + "\" -NetworkCategory Private)";
+  return "Set-NetConnectionProfile -InterfaceAlias \"" + p.inboundCard + "\" -NetworkCategory Private";
 }
 
-std::string windowsInboundFix(const ProgramFirewall& p) {
+ProblemFix windowsInboundFix(const ProgramFirewall& p) {
+  ProblemFix fix;
   if (p.inboundDecision.blockAll)
-    return "untick \"Blocks all incoming connections\" for that network in Windows Security, Firewall & "
-           "network protection" +
-           orMakeItPrivate(p);
-  return netshFix(p, true) + orMakeItPrivate(p);
+    fix.byHand = FixByHand::UntickBlockAllIncoming;
+  else
+    fix.commands = netshCommands(p, true);
+  fix.asAdministrator = !fix.commands.empty();
+  fix.orMakePrivate = orMakeItPrivate(p);
+  return fix;
 }
 
-std::string inboundFix(const DoctorFirewall& f) {
+std::vector<std::string> inboundFix(const DoctorFirewall& f) {
   switch (f.tool) {
     case FirewallTool::Ufw:
       // The profile comes with the package; without it ufw refuses the name.
       // ufw adds a rule after the others: in front of a user's deny it must
       // be inserted.
-      return std::string(f.inbound.place.chain.rfind("ufw-user-", 0) == 0 ? "sudo ufw insert 1 allow "
-                                                                          : "sudo ufw allow ") +
-             (f.ufwProfile ? "nestiq" : "9999/tcp");
+      return {std::string(f.inbound.place.chain.rfind("ufw-user-", 0) == 0 ? "sudo ufw insert 1 allow "
+                                                                           : "sudo ufw allow ") +
+              (f.ufwProfile ? "nestiq" : "9999/tcp")};
     case FirewallTool::Firewalld:
       // firewalld writes no iptables rules: a drop there is someone else's.
       if (!f.inbound.place.tool.empty()) break;
@@ -135,11 +140,11 @@ std::string inboundFix(const DoctorFirewall& f) {
       break;
   }
   const FirewallPlace& place = f.inbound.place;
-  if (!place.tool.empty()) return iptablesInsert(place, "-p tcp --dport 9999 -j ACCEPT");
+  if (!place.tool.empty()) return {iptablesInsert(place, "-p tcp --dport 9999 -j ACCEPT")};
   if (!place.base.empty())
-    return "sudo nft insert rule " + place.family + " " + place.table + " " + place.base + " tcp dport 9999 accept";
-  return "sudo nft insert rule " + (f.inboundChain.empty() ? std::string("inet filter input") : f.inboundChain) +
-         " tcp dport 9999 accept";
+    return {"sudo nft insert rule " + place.family + " " + place.table + " " + place.base + " tcp dport 9999 accept"};
+  return {"sudo nft insert rule " + (f.inboundChain.empty() ? std::string("inet filter input") : f.inboundChain) +
+          " tcp dport 9999 accept"};
 }
 
 std::string outboundFix(const DoctorFirewall& f) {
@@ -154,11 +159,39 @@ std::string outboundFix(const DoctorFirewall& f) {
          " udp dport 9999 accept";
 }
 
+std::string joined(const std::vector<std::string>& parts, const char* between) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+  return text;
+}
+
+// The fix of a firewall problem as doctor prints it.
+std::string firewallFixText(const ProblemFix& fix) {
+  std::string text = fix.byHand == FixByHand::UntickBlockAllIncoming
+                         ? "untick \"Blocks all incoming connections\" for that network in Windows Security, "
+                           "Firewall & network protection"
+                         : (fix.asAdministrator ? "as administrator: " : "") + joined(fix.commands, " && ");
+  if (!fix.orMakePrivate.empty())
+    text +=
+        "; or, if that network is one you trust, set it to Private (Settings, Network & Internet, the "
+        "network's properties; as administrator in PowerShell: " +
+        fix.orMakePrivate + ")";
+  return text;
+}
+
 std::string firewallLine(const char* what, const FirewallJudgement& j) {
   if (j.answer == FirewallAnswer::Unknown)
     return std::string("Firewall, ") + what + ": unknown, doctor could not tell whether it gets through (" + j.why +
            ")\n";
   return std::string("Firewall, ") + what + ": " + firewallAnswerName(j.answer) + " (" + j.why + ")\n";
+}
+
+// The first of the worst answers: blocked, then unknown, then open.
+std::size_t worstIndex(const std::vector<FirewallJudgement>& judgements) {
+  std::size_t worst = 0;
+  for (std::size_t i = 1; i < judgements.size(); ++i)
+    if (severity(judgements[i].answer) > severity(judgements[worst].answer)) worst = i;
+  return worst;
 }
 
 std::string cardAddress(const net::NetworkCard& c) {
@@ -167,12 +200,11 @@ std::string cardAddress(const net::NetworkCard& c) {
 
 }  // namespace
 
+const char* programRoleName(ProgramRole role) { return role == ProgramRole::Dialog ? "the dialog" : "the command"; }
+
 FirewallJudgement worstOf(const std::vector<FirewallJudgement>& judgements) {
   if (judgements.empty()) return {FirewallAnswer::Unknown, "nothing was judged", {}};
-  const FirewallJudgement* worst = &judgements.front();
-  for (const FirewallJudgement& j : judgements)
-    if (severity(j.answer) > severity(worst->answer)) worst = &j;
-  return *worst;
+  return judgements[worstIndex(judgements)];
 }
 
 DoctorFirewall judgeExchangeFirewall(const RulesetReading& reading, const std::vector<net::NetworkCard>& cards) {
@@ -199,6 +231,8 @@ DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings
   }
   f.inbound = worstOf(in);
   f.outbound = worstOf(out);
+  f.inboundCard = names[worstIndex(in)];
+  f.outboundCard = names[worstIndex(out)];
   f.tool = toolOf(readings);
   if (!readings.empty() && readings.front().state == RulesetReading::State::Read) {
     f.inboundChain = chainAt(readings.front().ruleset, "input");
@@ -211,9 +245,9 @@ std::vector<ProgramFirewall> exchangePrograms(const std::string& folder) {
   const std::string dir = folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
   std::vector<ProgramFirewall> programs(2);
   programs[0].path = dir + "nestiq.exe";
-  programs[0].role = "the dialog";
+  programs[0].role = ProgramRole::Dialog;
   programs[1].path = dir + "nestiq-cli.exe";
-  programs[1].role = "the command";
+  programs[1].role = ProgramRole::Command;
   return programs;
 }
 
@@ -236,77 +270,170 @@ DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::v
     for (const winfw::CardNetwork& card : judged) {
       const std::string where = (card.card.empty() ? std::string() : card.card + ", ") + name + ": ";
       if (keep(programIn, winfw::judgeCard(reading, card, {true, 6, 9999, p.path}), where)) p.inboundCard = card.card;
-      keep(programOut, winfw::judgeCard(reading, card, {false, 17, 9999, p.path}), where);
+      if (keep(programOut, winfw::judgeCard(reading, card, {false, 17, 9999, p.path}), where))
+        p.outboundCard = card.card;
     }
     p.inboundDecision = *programIn;
     p.outboundDecision = *programOut;
     p.inbound = programIn->judgement;
     p.outbound = programOut->judgement;
-    keep(in, *programIn, "");
-    keep(out, *programOut, "");
+    if (keep(in, *programIn, "")) f.inboundCard = p.inboundCard;
+    if (keep(out, *programOut, "")) f.outboundCard = p.outboundCard;
   }
   if (in) f.inbound = in->judgement;
   if (out) f.outbound = out->judgement;
   return f;
 }
 
-std::vector<std::string> doctorProblems(const DoctorFindings& d) {
-  std::vector<std::string> problems;
+std::vector<DoctorProblem> findProblems(const DoctorFindings& d) {
+  std::vector<DoctorProblem> problems;
+  auto problem = [&](ProblemKind kind) -> DoctorProblem& {
+    problems.emplace_back();
+    problems.back().kind = kind;
+    problems.back().windows = d.windows;
+    return problems.back();
+  };
   // Windows: each program blocked is its own problem, with its own fix.
   for (const ProgramFirewall& p : d.programs) {
-    const std::string name = fileName(p.path);
-    if (p.inbound.answer == FirewallAnswer::Blocked)
-      problems.push_back("The firewall blocks the box's answer to " + name + " (" + p.role +
-                         ", inbound TCP 9999): " + p.inbound.why + ". Fix: " + windowsInboundFix(p));
-    if (p.outbound.answer == FirewallAnswer::Blocked)
-      problems.push_back("The firewall blocks the broadcast of " + name + " (" + p.role +
-                         ", outbound UDP 9999): " + p.outbound.why + ". Fix: " + netshFix(p, false));
+    if (p.inbound.answer == FirewallAnswer::Blocked) {
+      DoctorProblem& b = problem(ProblemKind::AnswerBlocked);
+      b.tool = d.firewall.tool;
+      b.why = p.inbound.why;
+      b.card = p.inboundCard;
+      b.program = p.path;
+      b.role = p.role;
+      b.fix = windowsInboundFix(p);
+    }
+    if (p.outbound.answer == FirewallAnswer::Blocked) {
+      DoctorProblem& b = problem(ProblemKind::BroadcastBlocked);
+      b.tool = d.firewall.tool;
+      b.why = p.outbound.why;
+      b.card = p.outboundCard;
+      b.program = p.path;
+      b.role = p.role;
+      b.fix.commands = netshCommands(p, false);
+      b.fix.asAdministrator = true;
+    }
   }
-  if (d.programs.empty() && d.firewall.inbound.answer == FirewallAnswer::Blocked)
-    problems.push_back("The firewall blocks the box's answer (inbound TCP 9999): " + d.firewall.inbound.why +
-                       ". Fix: " + inboundFix(d.firewall));
-  if (d.programs.empty() && d.firewall.outbound.answer == FirewallAnswer::Blocked)
-    problems.push_back("The firewall blocks the broadcast (outbound UDP 9999): " + d.firewall.outbound.why +
-                       ". Fix: " + outboundFix(d.firewall));
+  if (d.programs.empty() && d.firewall.inbound.answer == FirewallAnswer::Blocked) {
+    DoctorProblem& b = problem(ProblemKind::AnswerBlocked);
+    b.tool = d.firewall.tool;
+    b.why = d.firewall.inbound.why;
+    b.card = d.firewall.inboundCard;
+    b.fix.commands = inboundFix(d.firewall);
+  }
+  if (d.programs.empty() && d.firewall.outbound.answer == FirewallAnswer::Blocked) {
+    DoctorProblem& b = problem(ProblemKind::BroadcastBlocked);
+    b.tool = d.firewall.tool;
+    b.why = d.firewall.outbound.why;
+    b.card = d.firewall.outboundCard;
+    b.fix.commands = {outboundFix(d.firewall)};
+  }
   if (d.port.known && !d.port.free) {
-    if (d.port.pid)
-      problems.push_back("TCP port 9999 is held by " + (d.port.name.empty() ? std::string("a process") : d.port.name) +
-                         " (pid " + std::to_string(*d.port.pid) + "): close that program, or: " +
-                         (d.windows ? "taskkill /PID " : "kill ") + std::to_string(*d.port.pid));
-    else
-      problems.push_back("TCP port 9999 is held by " + d.port.unseen);
+    DoctorProblem& held = problem(ProblemKind::PortHeld);
+    held.pid = d.port.pid;
+    held.processName = d.port.name;
+    if (d.port.pid) {
+      held.fix.byHand = FixByHand::CloseProgram;
+      held.fix.commands = {(d.windows ? "taskkill /PID " : "kill ") + std::to_string(*d.port.pid)};
+    } else {
+      held.fix.tellsMore = d.port.unseenNamedBy;
+    }
   }
-  if (d.port.known && d.port.free && d.port.reserved)
-    problems.push_back(
-        "TCP port 9999 is kept by Windows for itself (a port range set aside for Hyper-V, WSL2 or Docker): no "
-        "program can listen on it, whatever holds it. netsh int ipv4 show excludedportrange protocol=tcp lists the "
-        "ranges. Fix, as administrator: net stop winnat && netsh int ipv4 add excludedportrange protocol=tcp "
-        "startport=9999 numberofports=1 && net start winnat");
+  if (d.port.known && d.port.free && d.port.reserved) {
+    DoctorProblem& kept = problem(ProblemKind::PortReserved);
+    kept.fix.tellsMore = "netsh int ipv4 show excludedportrange protocol=tcp";
+    kept.fix.commands = {"net stop winnat",
+                         "netsh int ipv4 add excludedportrange protocol=tcp startport=9999 numberofports=1",
+                         "net start winnat"};
+    kept.fix.asAdministrator = true;
+  }
   if (d.cardsListed) {
     bool anyBroadcast = false;
     for (const net::NetworkCard& c : d.cards) anyBroadcast = anyBroadcast || c.carriesBroadcast;
     if (!anyBroadcast) {
-      std::string down;
+      DoctorProblem& none = problem(ProblemKind::NoBroadcastCard);
       for (const net::NetworkCard& c : d.cards)
-        if (!c.up && (c.kind == CardKind::Ethernet || c.kind == CardKind::Wifi))
-          down += (down.empty() ? "" : ", ") + c.name;
-      problems.push_back(down.empty()
-                             ? std::string("No card can carry the broadcast: connect this PC to the box's network")
-                             : "No card can carry the broadcast: bring one up, e.g. " +
-                                   (d.windows ? "as administrator: netsh interface set interface name=\"" +
-                                                    down.substr(0, down.find(',')) + "\" admin=enabled"
-                                              : "sudo ip link set " + down.substr(0, down.find(',')) + " up") +
-                                   " (down: " + down + ")");
+        if (!c.up && (c.kind == CardKind::Ethernet || c.kind == CardKind::Wifi)) none.cardsDown.push_back(c.name);
+      if (none.cardsDown.empty()) {
+        none.fix.byHand = FixByHand::ConnectToBoxNetwork;
+      } else {
+        none.card = none.cardsDown.front();
+        none.fix.commands = {d.windows ? "netsh interface set interface name=\"" + none.card + "\" admin=enabled"
+                                       : "sudo ip link set " + none.card + " up"};
+        none.fix.asAdministrator = d.windows;
+      }
     }
     for (const net::NetworkCard& c : d.cards) {
-      if (c.carriesBroadcast && !c.carrier)
-        problems.push_back("Card " + c.name + " carries the broadcast but has no link: plug its cable in");
-      if (c.prefill && c.defaultRoute && (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge))
-        problems.push_back("The form starts from " + c.name + " (" + cardKindName(c.kind) +
-                           "), which holds the default route: give the box's mask and gateway yourself "
-                           "(--mask, --gateway), and pick the box's card with --interface");
+      if (c.carriesBroadcast && !c.carrier) {
+        DoctorProblem& unplugged = problem(ProblemKind::CardWithoutLink);
+        unplugged.card = c.name;
+        unplugged.cardKind = c.kind;
+        unplugged.fix.byHand = FixByHand::PlugCable;
+      }
+      if (c.prefill && c.defaultRoute && (c.kind == CardKind::Tunnel || c.kind == CardKind::Bridge)) {
+        DoctorProblem& form = problem(ProblemKind::FormOnTunnel);
+        form.card = c.name;
+        form.cardKind = c.kind;
+        form.fix.byHand = FixByHand::GiveMaskAndGateway;
+      }
     }
   }
+  return problems;
+}
+
+std::vector<DoctorProblem> likeliestFirst(std::vector<DoctorProblem> problems) {
+  // nestiq-cli.exe's own rules do not keep the dialog's box from answering.
+  auto rank = [](const DoctorProblem& p) {
+    return std::pair(p.role == ProgramRole::Command, static_cast<int>(p.kind));
+  };
+  std::stable_sort(problems.begin(), problems.end(),
+                   [&](const DoctorProblem& a, const DoctorProblem& b) { return rank(a) < rank(b); });
+  return problems;
+}
+
+std::string problemText(const DoctorProblem& p) {
+  const std::string port = std::to_string(p.port);
+  switch (p.kind) {
+    case ProblemKind::AnswerBlocked:
+      return "The firewall blocks the box's answer" +
+             (p.role ? " to " + fileName(p.program) + " (" + programRoleName(*p.role) + ", " : std::string(" (")) +
+             "inbound TCP " + port + "): " + p.why + ". Fix: " + firewallFixText(p.fix);
+    case ProblemKind::BroadcastBlocked:
+      return "The firewall blocks the broadcast" +
+             (p.role ? " of " + fileName(p.program) + " (" + programRoleName(*p.role) + ", " : std::string(" (")) +
+             "outbound UDP " + port + "): " + p.why + ". Fix: " + firewallFixText(p.fix);
+    case ProblemKind::PortHeld:
+      if (p.pid)
+        return "TCP port " + port + " is held by " +
+               (p.processName.empty() ? std::string("a process") : p.processName) + " (pid " + std::to_string(*p.pid) +
+               "): close that program, or: " + joined(p.fix.commands, " && ");
+      return "TCP port " + port + " is held by " +
+             (p.windows ? "a process the system does not name: " + p.fix.tellsMore + " gives its pid"
+                        : "a process of another user: " + p.fix.tellsMore + " names it");
+    case ProblemKind::PortReserved:
+      return "TCP port " + port +
+             " is kept by Windows for itself (a port range set aside for Hyper-V, WSL2 or Docker): no program can "
+             "listen on it, whatever holds it. " +
+             p.fix.tellsMore + " lists the ranges. Fix, as administrator: " + joined(p.fix.commands, " && ");
+    case ProblemKind::NoBroadcastCard:
+      if (p.fix.commands.empty()) return "No card can carry the broadcast: connect this PC to the box's network";
+      return "No card can carry the broadcast: bring one up, e.g. " +
+             std::string(p.fix.asAdministrator ? "as administrator: " : "") + joined(p.fix.commands, " && ") +
+             " (down: " + joined(p.cardsDown, ", ") + ")";
+    case ProblemKind::CardWithoutLink:
+      return "Card " + p.card + " carries the broadcast but has no link: plug its cable in";
+    case ProblemKind::FormOnTunnel:
+      return "The form starts from " + p.card + " (" + cardKindName(p.cardKind) +
+             "), which holds the default route: give the box's mask and gateway yourself (--mask, --gateway), and "
+             "pick the box's card with --interface";
+  }
+  return {};
+}
+
+std::vector<std::string> doctorProblems(const DoctorFindings& d) {
+  std::vector<std::string> problems;
+  for (const DoctorProblem& p : findProblems(d)) problems.push_back(problemText(p));
   return problems;
 }
 
@@ -364,7 +491,7 @@ std::string doctorJson(const DoctorFindings& d, const std::vector<std::string>& 
     for (const ProgramFirewall& p : d.programs) {
       JsonObject o;
       o.add("path", p.path)
-          .add("role", p.role)
+          .add("role", programRoleName(p.role))
           .add("inbound_tcp_9999", firewallAnswerName(p.inbound.answer))
           .add("outbound_udp_9999", firewallAnswerName(p.outbound.answer))
           .add("inbound_why", p.inbound.why)
@@ -385,8 +512,8 @@ std::string doctorSummary(const DoctorFindings& d) {
   text += firewallLine("outbound UDP 9999 (the broadcast)", d.firewall.outbound);
   // Windows judges each program on its own: say which one is which.
   for (const ProgramFirewall& p : d.programs)
-    text += "  " + p.path + " (" + p.role + "): inbound " + firewallAnswerName(p.inbound.answer) + ", outbound " +
-            firewallAnswerName(p.outbound.answer) + "\n";
+    text += "  " + p.path + " (" + programRoleName(p.role) + "): inbound " + firewallAnswerName(p.inbound.answer) +
+            ", outbound " + firewallAnswerName(p.outbound.answer) + "\n";
   if (!d.cardsListed) return text + "Cards: cannot be listed\n";
   text += "Cards:\n";
   for (const net::NetworkCard& c : d.cards) {

@@ -18,8 +18,9 @@ struct DoctorPort {
   bool reserved = false;  // free, yet kept by the system for itself (Windows' excluded port ranges)
   std::optional<int> pid;
   std::string name;
-  // When held by a process not seen: who it may be and how to name it.
-  std::string unseen = "a process of another user: sudo nestiq-cli doctor names it";
+  // When held by a process not seen: the command that names it (Linux: a
+  // process of another user; Windows: one the system does not name).
+  std::string unseenNamedBy = "sudo nestiq-cli doctor";
 };
 
 // Which tool wrote the rules, for the command that fixes them.
@@ -35,16 +36,22 @@ struct DoctorFirewall {
   // both), so that the fix names it only where it works.
   bool ufwProfile = false;        // ufw's application profile "nestiq"
   bool firewalldService = false;  // firewalld's service "nestiq"
+  // The card of the worst answer of each direction, "" when not known.
+  std::string inboundCard, outboundCard;
 };
+
+// The two programs that run the exchange on Windows.
+enum class ProgramRole { Dialog, Command };
+const char* programRoleName(ProgramRole role);  // "the dialog", "the command"
 
 // Windows: one of the two programs that run the exchange, as its firewall
 // judges it. A rule for one does not let the other through.
 struct ProgramFirewall {
   std::string path;  // the program's full path in this folder, as Windows matches rules
-  std::string role;  // "the dialog", "the command"
+  ProgramRole role = ProgramRole::Dialog;
   FirewallJudgement inbound, outbound;
   winfw::Judgement inboundDecision, outboundDecision;  // the worst, with what decided it
-  std::string inboundCard;                             // the card of the worst inbound answer
+  std::string inboundCard, outboundCard;               // the card of each worst answer
 };
 
 // The programs of a Windows installation: nestiq.exe for the dialog and
@@ -75,6 +82,73 @@ DoctorFirewall judgeExchangeFirewall(const std::vector<RulesetReading>& readings
 // with the program it is for.
 DoctorFirewall judgeExchangeFirewall(const winfw::Reading& reading, const std::vector<winfw::CardNetwork>& cards,
                                      std::vector<ProgramFirewall>& programs);
+
+// What is wrong, the likeliest cause of a box that does not answer at all
+// first.
+enum class ProblemKind {
+  AnswerBlocked,     // the firewall drops the box's answer (TCP 9999 inbound)
+  PortHeld,          // another program listens on TCP 9999
+  PortReserved,      // Windows keeps TCP 9999 for itself
+  NoBroadcastCard,   // no card carries the broadcast
+  CardWithoutLink,   // a card the broadcast leaves by has no link
+  BroadcastBlocked,  // the firewall drops the broadcast (UDP 9999 outbound)
+  FormOnTunnel,      // the form starts from a tunnel or bridge that holds the default route
+};
+
+// What a user does by hand, instead of or besides the commands.
+enum class FixByHand {
+  None,
+  CloseProgram,            // the program that holds the port (or the command ends it)
+  UntickBlockAllIncoming,  // Windows Security: "Blocks all incoming connections" for that network
+  ConnectToBoxNetwork,     // no card to bring up: a cable or Wi-Fi to the box's network
+  PlugCable,               // the card has no link
+  GiveMaskAndGateway,      // the form's values come from the wrong card
+};
+
+struct ProblemFix {
+  // Typed in this order on one line, joined by " && "; none when the fix is by hand.
+  std::vector<std::string> commands;
+  bool asAdministrator = false;  // Windows: at an administrator's prompt
+  FixByHand byHand = FixByHand::None;
+  // A command that tells more first: who holds the port, which ranges Windows keeps.
+  std::string tellsMore;
+  // Windows: a trusted network the Public profile blocks may be set to
+  // Private instead; the card of that network, "" when not offered.
+  std::string orMakePrivate;
+};
+
+// One problem: what is wrong, what it concerns (empty where it does not
+// apply) and what fixes it.
+struct DoctorProblem {
+  ProblemKind kind = ProblemKind::AnswerBlocked;
+  bool windows = false;  // Windows' own words and commands
+  std::uint16_t port = 9999;
+  // AnswerBlocked, BroadcastBlocked: the firewall and why it drops the packet.
+  FirewallTool tool = FirewallTool::None;
+  std::string why;
+  // The card: blocked on (when known), without link, or the form's; for
+  // NoBroadcastCard the first of cardsDown.
+  std::string card;
+  CardKind cardKind = CardKind::Other;
+  std::vector<std::string> cardsDown;  // NoBroadcastCard: Ethernet and Wi-Fi cards that are down
+  // Windows: the program the firewall blocks (its full path) and its role.
+  std::string program;
+  std::optional<ProgramRole> role;
+  // PortHeld: the holder, when seen.
+  std::optional<int> pid;
+  std::string processName;
+  ProblemFix fix;
+};
+
+// Every problem found, in the order doctor prints them.
+std::vector<DoctorProblem> findProblems(const DoctorFindings& findings);
+
+// The same, likeliest cause of a box that does not answer the dialog first:
+// by kind, and a firewall rule for nestiq-cli.exe alone after the rest.
+std::vector<DoctorProblem> likeliestFirst(std::vector<DoctorProblem> problems);
+
+// One problem in plain English with the command or setting that fixes it.
+std::string problemText(const DoctorProblem& problem);
 
 // Each problem in plain English with the one command or setting that fixes it.
 std::vector<std::string> doctorProblems(const DoctorFindings& findings);

@@ -50,7 +50,8 @@ struct RulesetReading {
   enum class State { Read, NoRuleset, Failed };
   State state = State::Failed;
   nft::Ruleset ruleset;
-  std::string failure;  // Failed: why it could not be read
+  std::string failure;     // Failed: why it could not be read
+  bool needsRoot = false;  // Failed: only root may read it
 };
 
 // The packet's model, as judged. Inbound, the box's answer: a TCP SYN

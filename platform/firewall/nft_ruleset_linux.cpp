@@ -53,11 +53,18 @@ struct Run {
   std::string out, err;
 };
 
-RulesetReading failed(std::string why) {
+RulesetReading failed(std::string why, bool needsRoot = false) {
   RulesetReading r;
   r.state = RulesetReading::State::Failed;
   r.failure = std::move(why);
+  r.needsRoot = needsRoot;
   return r;
+}
+
+// What a tool prints when the user may not read the rules.
+bool deniedToUser(const std::string& message) {
+  return message.find("Operation not permitted") != std::string::npos ||
+         message.find("Permission denied") != std::string::npos;
 }
 
 Run runTool(const std::string& program, const std::vector<std::string>& arguments, const RulesetReadLimits& limits) {
@@ -145,8 +152,7 @@ std::string toolFailure(const std::string& name, const Run& run, const char* wha
   if (!run.failure.empty()) return run.failure;
   if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return {};
   std::string why = firstLine(run.err);
-  if (why.find("Operation not permitted") != std::string::npos || why.find("Permission denied") != std::string::npos)
-    return std::string(what) + " can only be read as root (" + why + ")";
+  if (deniedToUser(why)) return std::string(what) + " can only be read as root (" + why + ")";
   if (why.empty())
     why = WIFEXITED(run.status) ? "exit status " + std::to_string(WEXITSTATUS(run.status)) : "ended by a signal";
   return name + " could not list " + what + ": " + why;
@@ -175,7 +181,8 @@ std::optional<RulesetReading> readLegacyIptables(const RulesetReadLimits& limits
   // No file: legacy iptables is not loaded at all. A file not readable says nothing.
   if (!names.is_open() && ::access(limits.legacyTableNames.c_str(), F_OK) == 0)
     return failed("whether legacy iptables has tables here can only be read as root (" + limits.legacyTableNames +
-                  ": " + std::strerror(errno) + ")");
+                      ": " + std::strerror(errno) + ")",
+                  true);
   std::string tables, name;
   while (std::getline(names, name))
     if (!name.empty()) tables += (tables.empty() ? "" : ", ") + name;
@@ -186,7 +193,8 @@ std::optional<RulesetReading> readLegacyIptables(const RulesetReadLimits& limits
     return failed("legacy iptables has tables here (" + tables +
                   ") but iptables-legacy-save is not installed: they were not read");
   const Run run = runTool(program, {}, limits);
-  if (std::string why = toolFailure(program, run, "the legacy iptables tables"); !why.empty()) return failed(why);
+  if (std::string why = toolFailure(program, run, "the legacy iptables tables"); !why.empty())
+    return failed(why, run.failure.empty() && deniedToUser(firstLine(run.err)));
   std::string error;
   auto ruleset = ipt::parseSave(run.out, "iptables-legacy", error);
   if (!ruleset) return failed(program + "'s output was not understood: " + error);
@@ -211,7 +219,7 @@ RulesetReading readRuleset(const RulesetReadLimits& limits) {
   if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
     std::string why = firstLine(run.err);
     if (why.find("Operation not permitted") != std::string::npos)
-      return failed("the nftables rule set can only be read as root (" + why + ")");
+      return failed("the nftables rule set can only be read as root (" + why + ")", true);
     if (why.empty())
       why = WIFEXITED(run.status) ? "exit status " + std::to_string(WEXITSTATUS(run.status)) : "ended by a signal";
     return failed("nft could not list the rule set: " + why);

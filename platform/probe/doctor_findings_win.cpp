@@ -39,7 +39,7 @@ diagnosis::DoctorFindings gatherDoctorFindings() {
     d.port.pid = holding->pid;
     d.port.name = holding->name;
     d.port.reserved = holding->reserved;
-    d.port.unseen = "a process the system does not name: netstat -ano -p tcp | findstr :9999 gives its pid";
+    d.port.unseenNamedBy = "netstat -ano -p tcp | findstr :9999";
     // The dialog's own exchange, still in its last wait after a time-out,
     // is not in the way of the next one.
     if (holding->pid && *holding->pid == static_cast<int>(GetCurrentProcessId())) {

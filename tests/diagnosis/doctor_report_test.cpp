@@ -3,7 +3,13 @@
 // status, and an unknown answer never read as a clean bill.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "diagnosis/doctor_report.h"
+#include "diagnosis/nft_json.h"
+#include "diagnosis/reasons_fr.h"
 #include "tests/diagnosis/captured_firewalls.h"
 
 namespace {
@@ -120,6 +126,33 @@ TEST(DoctorUnjudged, IsSaidWithItsReasonNeverAsNoProblem) {
           << summary;
     }
   }
+}
+
+// The dialog gives each reason in French: every one the real front ends'
+// rule sets and the hand-written ones get is one of doctor's own.
+TEST(DoctorReasonsInFrench, EveryReasonTheRuleSetsGetIsDoctorsOwn) {
+  std::vector<std::pair<std::string, diagnosis::DoctorFirewall>> judged;
+  for (const std::string& name : captured::names()) judged.emplace_back(name, findingsOf(name, true).firewall);
+  for (const auto& entry : std::filesystem::directory_iterator(RULESETS)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::ostringstream text;
+    text << in.rdbuf();
+    RulesetReading reading;
+    std::string error;
+    auto ruleset = nft::parseRulesetJson(text.str(), error);
+    ASSERT_TRUE(ruleset) << entry.path() << ": " << error;
+    reading.state = RulesetReading::State::Read;
+    reading.ruleset = std::move(*ruleset);
+    net::NetworkCard card;
+    card.name = "eth0";
+    card.carriesBroadcast = true;
+    judged.emplace_back(entry.path().filename().string(), diagnosis::judgeExchangeFirewall(reading, {card}));
+  }
+  ASSERT_GT(judged.size(), 30u);
+  for (const auto& [name, firewall] : judged)
+    for (const std::string& why : {firewall.inbound.why, firewall.outbound.why})
+      EXPECT_TRUE(diagnosis::reasonInFrench(why)) << name << ": " << why;
 }
 
 }  // namespace

@@ -76,12 +76,13 @@ TEST(ReadRulesetTest, WithoutRootTheReasonIsGiven) {
     ::close(pipeFd[0]);
     if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
     const RulesetReading r = readRuleset();
-    std::string line = std::to_string(static_cast<int>(r.state)) + " " + r.failure;
+    std::string line = std::to_string(static_cast<int>(r.state)) + (r.needsRoot ? " needs root " : " ") + r.failure;
     // Legacy iptables, where its module is loaded: not taken as having no tables.
     if (::access("/proc/net/ip_tables_names", F_OK) == 0) {
       const auto legacy = readLegacyIptables();
-      line += legacy && legacy->state == RulesetReading::State::Failed ? "\nlegacy: " + legacy->failure
-                                                                       : std::string("\nlegacy: read");
+      line += legacy && legacy->state == RulesetReading::State::Failed
+                  ? "\nlegacy: " + std::string(legacy->needsRoot ? "needs root: " : "") + legacy->failure
+                  : std::string("\nlegacy: read");
     }
     if (::write(pipeFd[1], line.data(), line.size()) < 0) ::_exit(3);
     ::_exit(0);
@@ -94,10 +95,11 @@ TEST(ReadRulesetTest, WithoutRootTheReasonIsGiven) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(line.substr(0, 2), std::to_string(static_cast<int>(RulesetReading::State::Failed)) + " ");
+  EXPECT_EQ(line.substr(0, 13), std::to_string(static_cast<int>(RulesetReading::State::Failed)) + " needs root ");
   EXPECT_NE(line.find("root"), std::string::npos) << line;
   if (::access("/proc/net/ip_tables_names", F_OK) == 0) {
-    EXPECT_NE(line.find("legacy: whether legacy iptables has tables here can only be read as root"), std::string::npos)
+    EXPECT_NE(line.find("legacy: needs root: whether legacy iptables has tables here can only be read as root"),
+              std::string::npos)
         << line;
   }
 }
@@ -115,12 +117,15 @@ TEST(ReadRulesetTest, FailuresAreReasonsNotRulesets) {
     const char* name;
     std::string nft;  // "" : none installed at that path
     const char* reason;
+    bool needsRoot;  // root would read it: doctor tells the user how
   } failures[] = {
-      {"missing", "/nonexistent/nft", "not installed"},
-      {"hangs", fakeNft("hangs", "exec sleep 30"), "did not answer"},
-      {"floods", fakeNft("floods", "exec yes '{\"nftables\": ['"), "more than"},
-      {"refuses", fakeNft("refuses", "echo 'Error: No such file or directory' >&2; exit 1"), "No such file"},
-      {"garbles", fakeNft("garbles", "echo '{\"nftables\": '"), "not understood"},
+      {"missing", "/nonexistent/nft", "not installed", false},
+      {"hangs", fakeNft("hangs", "exec sleep 30"), "did not answer", false},
+      {"floods", fakeNft("floods", "exec yes '{\"nftables\": ['"), "more than", false},
+      {"refuses", fakeNft("refuses", "echo 'Error: No such file or directory' >&2; exit 1"), "No such file", false},
+      {"garbles", fakeNft("garbles", "echo '{\"nftables\": '"), "not understood", false},
+      {"not_root", fakeNft("not-root", "echo 'Operation not permitted (you must be root)' >&2; exit 1"),
+       "can only be read as root", true},
   };
   for (const Failure& f : failures) {
     RulesetReadLimits limits;
@@ -132,6 +137,7 @@ TEST(ReadRulesetTest, FailuresAreReasonsNotRulesets) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << f.name;
     EXPECT_EQ(r.state, RulesetReading::State::Failed) << f.name;
     EXPECT_NE(r.failure.find(f.reason), std::string::npos) << f.name << ": " << r.failure;
+    EXPECT_EQ(r.needsRoot, f.needsRoot) << f.name;
     EXPECT_EQ(judgeFirewall(r, boxAnswerPacket("eth0")).answer, FirewallAnswer::Unknown) << f.name;
     if (f.nft[0] != '/' || f.nft.find("fake") != std::string::npos) std::filesystem::remove(f.nft);
   }
@@ -149,14 +155,16 @@ TEST(ReadLegacyIptablesTest, UnreadableTablesAreUnknownWithTheReason) {
     const char* name;
     std::string program;
     const char* reason;
+    bool needsRoot;
   } failures[] = {
-      {"missing", "/nonexistent/iptables-legacy-save", "(filter, nat) but iptables-legacy-save is not installed"},
+      {"missing", "/nonexistent/iptables-legacy-save", "(filter, nat) but iptables-legacy-save is not installed",
+       false},
       {"not_root",
        fakeNft("legacy-not-root",
                "echo 'iptables-legacy-save v1.8.9 (legacy): Cannot initialize: Permission denied "
                "(you must be root)' >&2; exit 1"),
-       "only be read as root"},
-      {"garbles", fakeNft("legacy-garbles", "echo '*filter'; echo ':INPUT DROP [0:0]'"), "not understood"},
+       "only be read as root", true},
+      {"garbles", fakeNft("legacy-garbles", "echo '*filter'; echo ':INPUT DROP [0:0]'"), "not understood", false},
   };
   RulesetReading none;
   none.state = RulesetReading::State::NoRuleset;
@@ -166,6 +174,7 @@ TEST(ReadLegacyIptablesTest, UnreadableTablesAreUnknownWithTheReason) {
     ASSERT_TRUE(reading) << f.name;
     EXPECT_EQ(reading->state, RulesetReading::State::Failed) << f.name;
     EXPECT_NE(reading->failure.find(f.reason), std::string::npos) << f.name << ": " << reading->failure;
+    EXPECT_EQ(reading->needsRoot, f.needsRoot) << f.name;
     const FirewallJudgement j = judgeFirewall(std::vector<RulesetReading>{none, *reading}, boxAnswerPacket("eth0"));
     EXPECT_EQ(j.answer, FirewallAnswer::Unknown) << f.name << ": " << j.why;
     if (f.program.find("fake") != std::string::npos) std::filesystem::remove(f.program);
