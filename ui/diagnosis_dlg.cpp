@@ -11,10 +11,16 @@
 namespace {
 constexpr const char* kGatheringText = "Diagnostic en cours…";
 constexpr const char* kReportName = "Rapport du diagnostic";
+constexpr const char* kFixFailedText =
+    "Le pare-feu n'a pas pu être modifié.\nLe diagnostic donne les commandes à taper en administrateur.";
 }  // namespace
 
-CDiagnosisDlg::CDiagnosisDlg(wnd::Dialog* owner, Gather gather)
-    : wnd::Dialog(IDD_DIAGNOSIS, owner), gather_(gather ? std::move(gather) : Gather(gatherDoctorFindings)) {}
+CDiagnosisDlg::CDiagnosisDlg(wnd::Dialog* owner, Gather gather, Elevate elevate)
+    : wnd::Dialog(IDD_DIAGNOSIS, owner),
+      gather_(gather ? std::move(gather) : Gather(gatherDoctorFindings)),
+      elevate_(elevate ? std::move(elevate) : Elevate([](const std::vector<std::string>& commands) {
+        return runElevated(commands, nullptr);
+      })) {}
 
 CDiagnosisDlg::~CDiagnosisDlg() {
   alive_.reset();
@@ -26,6 +32,7 @@ void CDiagnosisDlg::useFindings(diagnosis::DoctorFindings findings) { given_ = s
 const wnd::MessageMap* CDiagnosisDlg::GetMessageMap() const {
   static const wnd::MessageMapEntry entries[] = {
       wnd::OnButtonClicked<CDiagnosisDlg, &CDiagnosisDlg::OnCopy>(IDC_COPY_REPORT),
+      wnd::OnButtonClicked<CDiagnosisDlg, &CDiagnosisDlg::OnAllowInFirewall>(IDC_ALLOW_IN_FIREWALL),
   };
   static const wnd::MessageMap map{wnd::Dialog::BaseMessageMap(), entries};
   return &map;
@@ -48,26 +55,53 @@ bool CDiagnosisDlg::OnInitDialog() {
     show(*given_);
     return true;
   }
-  // Reading the firewall may take a second or two (COM, nft): the window
-  // answers meanwhile.
+  gatherInBackground(gather_);
+  return true;
+}
+
+void CDiagnosisDlg::gatherInBackground(std::function<diagnosis::DoctorFindings()> work,
+                                       std::function<void()> afterShown) {
+  // Reading the firewall may take a second or two (COM, nft), a fix as long
+  // as the user takes at the prompt: the window answers meanwhile.
   m_editReport.SetWindowText(kGatheringText);
+  m_btnAllowInFirewall.ShowWindow(wnd::SW_HIDE);
   gathering_ = true;
   try {
-    std::thread([gather = gather_, alive = std::weak_ptr<int>(alive_), this] {
-      diagnosis::DoctorFindings findings = gather();
-      wnd::postToUiThread([alive, this, findings = std::move(findings)] {
-        if (alive.lock()) show(findings);
+    std::thread([work, afterShown, alive = std::weak_ptr<int>(alive_), this] {
+      diagnosis::DoctorFindings findings = work();
+      wnd::postToUiThread([alive, afterShown, this, findings = std::move(findings)] {
+        if (!alive.lock()) return;
+        show(findings);
+        if (afterShown) afterShown();
       });
     }).detach();
   } catch (const std::system_error&) {
-    show(gather_());
+    show(work());
+    if (afterShown) afterShown();
   }
-  return true;
 }
 
 void CDiagnosisDlg::show(const diagnosis::DoctorFindings& findings) {
   gathering_ = false;
   m_editReport.SetWindowText(diagnosisReport(findings));
+  fix_ = oneClickFirewallFix(findings);
+  m_btnAllowInFirewall.ShowWindow(fix_.empty() ? wnd::SW_HIDE : wnd::SW_SHOW);
+}
+
+void CDiagnosisDlg::OnAllowInFirewall() {
+  if (fix_.empty() || gathering_) return;
+  const std::vector<std::string> commands = fix_;
+  auto failed = std::make_shared<bool>(false);
+  gatherInBackground(
+      [commands, elevate = elevate_, gather = gather_, failed] {
+        const ElevatedRun run = elevate(commands);
+        *failed = run == ElevatedRun::Failed || run == ElevatedRun::Unavailable;
+        // Judged again whatever came of it: a No at the prompt changed nothing.
+        return gather();
+      },
+      [this, failed] {
+        if (*failed) MessageBox(kFixFailedText, "Erreur");
+      });
 }
 
 void CDiagnosisDlg::OnCopy() { wnd::copyTextToClipboard(m_editReport.GetWindowText()); }

@@ -19,6 +19,7 @@
 #include "platform/wnd/window_host_qt.h"
 #include "res/resource_ids.h"
 #include "tests/dialogs/dialog_harness.h"
+#include "ui/diagnosis_dlg.h"
 #include "ui/diagnosis_texts.h"
 
 namespace {
@@ -196,6 +197,90 @@ TEST_F(Diagnosis, NothingFollowsATimeOutOnAClearPCACancelOrAnotherStatus) {
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(diagnosed, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Windows, where the firewall drops the box's answer to nestiq.exe.
+diagnosis::DoctorFindings windowsAnswerBlocked() {
+  diagnosis::DoctorFindings d = clearFindings();
+  d.windows = true;
+  d.firewall.tool = diagnosis::FirewallTool::WindowsFirewall;
+  d.programs = diagnosis::exchangePrograms("C:\\Program Files\\Nestiq");
+  for (auto& p : d.programs) p.inbound = p.outbound = FirewallJudgement(FirewallAnswer::Open, "rule Nestiq");
+  d.programs[0].inbound = FirewallJudgement(FirewallAnswer::Blocked, "the Public profile blocks inbound by default");
+  d.programs[0].inboundCard = "Ethernet";
+  d.firewall.inbound = d.programs[0].inbound;
+  return d;
+}
+
+struct FixCase {
+  const char* name;
+  ElevatedRun run;
+  bool fixedAfter;  // what the next reading finds
+  bool errorShown;
+};
+
+class OneClickFix : public DialogTest, public testing::WithParamInterface<FixCase> {};
+
+// Nothing changes without the click and the system's prompt; after it, the
+// firewall is judged again.
+TEST_P(OneClickFix, RunsTheFixAfterTheClickThenJudgesAgain) {
+  const FixCase& c = GetParam();
+  std::vector<std::vector<std::string>> ran;
+  int readings = 0;
+  auto gather = [&] { return ++readings > 1 && c.fixedAfter ? clearFindings() : windowsAnswerBlocked(); };
+  auto elevate = [&](const std::vector<std::string>& commands) {
+    ran.push_back(commands);
+    return c.run;
+  };
+  const QString allow = "Autoriser Nestiq dans le pare-feu";
+  bool checked = false;
+  whenDialogShows(QString::fromUtf8("Diagnostic réseau"), [&](QDialog& d) {
+    QPlainTextEdit* report = reportOf(d);
+    ASSERT_TRUE(waitFor([&] { return readings == 1 && report->toPlainText().contains("pare-feu"); }));
+    ASSERT_TRUE(waitFor([&] { return !buttonOf(d, allow)->isHidden(); }));
+    EXPECT_TRUE(ran.empty()) << "a fix ran before the click";
+    QTest::mouseClick(buttonOf(d, allow), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitFor([&] { return readings == 2 && report->toPlainText() != QString::fromUtf8("Diagnostic en cours…"); }));
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0], oneClickFirewallFix(windowsAnswerBlocked()));
+    EXPECT_EQ(buttonOf(d, allow)->isHidden(), c.fixedAfter);
+    EXPECT_EQ(report->toPlainText().toStdString(),
+              diagnosisReport(c.fixedAfter ? clearFindings() : windowsAnswerBlocked()));
+    checked = true;
+    d.reject();
+  });
+  CDiagnosisDlg dlg(nullptr, gather, elevate);
+  dlg.DoModal();
+  EXPECT_TRUE(checked);
+  bool error = false;
+  for (const ShownBox& b : boxes.shown) error = error || b.caption == "Erreur";
+  EXPECT_EQ(error, c.errorShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OneClickFix,
+                         testing::Values(FixCase{"done", ElevatedRun::Done, true, false},
+                                         FixCase{"declined_at_the_prompt", ElevatedRun::Declined, false, false},
+                                         FixCase{"failed", ElevatedRun::Failed, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OneClickFirewallFix, IsOfferedOnlyForTheDialogsOwnBlockedAnswerOnWindows) {
+  const auto commands = oneClickFirewallFix(windowsAnswerBlocked());
+  ASSERT_FALSE(commands.empty());
+  bool allows = false;
+  for (const auto& c : commands)
+    allows = allows || (c.find("netsh advfirewall firewall add rule") == 0 &&
+                        c.find("C:\\Program Files\\Nestiq\\nestiq.exe") != std::string::npos);
+  EXPECT_TRUE(allows) << "no allow rule for nestiq.exe among the commands";
+  EXPECT_TRUE(oneClickFirewallFix(clearFindings()).empty());
+  EXPECT_TRUE(oneClickFirewallFix(inboundBlockedFindings()).empty()) << "Linux: the report gives commands to type";
+  diagnosis::DoctorFindings commandOnly = windowsAnswerBlocked();
+  std::swap(commandOnly.programs[0].inbound, commandOnly.programs[1].inbound);
+  EXPECT_TRUE(oneClickFirewallFix(commandOnly).empty()) << "nestiq-cli.exe's rule is not the dialog's to change";
 }
 
 }  // namespace

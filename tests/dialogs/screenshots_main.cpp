@@ -12,6 +12,7 @@
 #include "platform/wnd/window_host_qt.h"
 #include "settings/box_settings.h"
 #include "ui/configured_dlg.h"
+#include "ui/diagnosis_dlg.h"
 #include "ui/nestiq_dlg.h"
 #include "form/outcome_texts.h"
 
@@ -24,6 +25,36 @@ bool save(wnd::Dialog& dialog, const std::string& path) {
   const bool ok = host->window()->grab().save(QString::fromStdString(path));
   std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
   return ok;
+}
+
+// A PC on which ufw drops the box's answer: what the diagnosis most often finds.
+diagnosis::DoctorFindings sampleFindings() {
+  diagnosis::DoctorFindings d;
+  d.cardsListed = true;
+  net::NetworkCard eth;
+  eth.index = 2;
+  eth.name = "enp3s0";
+  eth.kind = CardKind::Ethernet;
+  eth.address = 0xC0A80114;  // 192.168.1.20
+  eth.prefixLength = 24;
+  eth.up = eth.carrier = eth.carriesBroadcast = eth.prefill = eth.defaultRoute = true;
+  net::NetworkCard wifi = eth;
+  wifi.index = 3;
+  wifi.name = "wlp2s0";
+  wifi.kind = CardKind::Wifi;
+  wifi.address.reset();
+  wifi.up = wifi.carrier = wifi.carriesBroadcast = wifi.prefill = wifi.defaultRoute = false;
+  d.cards = {eth, wifi};
+  d.port.known = true;
+  d.firewall.tool = diagnosis::FirewallTool::Ufw;
+  d.firewall.ufwProfile = true;
+  d.firewall.inbound =
+      FirewallJudgement(FirewallAnswer::Blocked, "enp3s0: policy DROP of chain INPUT (iptables-nft, table filter)",
+                        FirewallPlace{"iptables-nft", "ip", "filter", "INPUT", "INPUT"});
+  d.firewall.inboundCard = "enp3s0";
+  d.firewall.outbound =
+      FirewallJudgement(FirewallAnswer::Open, "enp3s0: policy ACCEPT of chain OUTPUT (iptables-nft, table filter)");
+  return d;
 }
 
 }  // namespace
@@ -54,6 +85,11 @@ int main(int argc, char** argv) {
     CConfiguredDlg configured;
     configured.m_strSummary = configuredSummary(BoxSettings);
     ok &= configured.Create() && save(configured, dir + "/success-dialog" + suffix + ".png");
+  }
+  {
+    CDiagnosisDlg diagnosis;
+    diagnosis.useFindings(sampleFindings());
+    ok &= diagnosis.Create() && save(diagnosis, dir + "/diagnosis-dialog" + suffix + ".png");
   }
   return ok ? 0 : 1;
 }
