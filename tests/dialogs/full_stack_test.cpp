@@ -15,6 +15,7 @@
 #include "settings/host_discovery.h"
 #include "tests/dialogs/dialog_harness.h"
 #include "tests/net/box_process.h"
+#include "platform/probe/doctor_findings.h"
 #include "ui/nestiq_dlg.h"
 
 namespace {
@@ -108,5 +109,63 @@ TEST_F(FullStack, CancelThenLaunchAgainAtOnceIsAnswered) {
   QTest::qWait(800);
   EXPECT_EQ(boxes.shown.size(), 1u);  // the cut-off worker reported nothing
 }
+
+// A firewall on this PC that drops the box's answer, read and judged for
+// real after the time-out: the second notice names it. With the same box
+// and no such rule the box answers; a box that never connects leaves
+// nothing to name.
+struct DroppedAnswerCase {
+  const char* name;
+  bool dropRule;
+  std::vector<std::string> box;
+  bool followUp;
+};
+void PrintTo(const DroppedAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterTimeOut : public FullStack, public testing::WithParamInterface<DroppedAnswerCase> {
+ protected:
+  void TearDown() override {
+    if (GetParam().dropRule) {
+      EXPECT_EQ(std::system("nft delete table inet nestiq_test_drop"), 0);
+    }
+    FullStack::TearDown();
+  }
+};
+
+TEST_P(AfterTimeOut, TheRealDiagnosisNamesTheFirewallThatDroppedTheAnswer) {
+  const DroppedAnswerCase& c = GetParam();
+  if (c.dropRule) {
+    ASSERT_EQ(std::system("nft -f - <<'EOF'\n"
+                          "table inet nestiq_test_drop {\n"
+                          "  chain input { type filter hook input priority 0; policy accept; tcp dport 9999 drop; }\n"
+                          "}\n"
+                          "EOF"),
+              0);
+  }
+  BoxProcess box(boxNetns, c.box);
+  ASSERT_TRUE(box.listening()) << box.problem();
+  ExchangeSetup setup = quick(3000);
+  setup.diagnose = gatherDoctorFindings;
+  CNestiqDlg& dlg = openMainDialog(setup);
+  fillForm(dlg, "AB12");
+  click(dlg, IDC_LAUNCH);
+  ASSERT_TRUE(waitFor([&] { return !boxes.shown.empty(); }, 8000)) << box.output();
+  EXPECT_EQ(boxes.shown[0].caption, "nestiq");
+  QTest::qWait(2500);  // the diagnosis reads the firewall
+  if (c.followUp) {
+    ASSERT_EQ(boxes.shown.size(), 2u) << box.output();
+    EXPECT_TRUE(boxes.shown[1].question);
+    EXPECT_NE(boxes.shown[1].text.find("pare-feu bloque la réponse de la box"), std::string::npos)
+        << boxes.shown[1].text;
+  } else {
+    EXPECT_EQ(boxes.shown.size(), 1u) << boxes.shown.back().text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firewalls, AfterTimeOut,
+    testing::Values(DroppedAnswerCase{"answer_dropped", true, {"--reply", "CONFIG_OK", "--count", "1"}, true},
+                    DroppedAnswerCase{"box_never_connects", false, {"--no-connect"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
