@@ -230,7 +230,7 @@ class OneClickFix : public DialogTest, public testing::WithParamInterface<FixCas
 TEST_P(OneClickFix, RunsTheFixAfterTheClickThenJudgesAgain) {
   const FixCase& c = GetParam();
   std::vector<std::vector<std::string>> ran;
-  int readings = 0;
+  std::atomic<int> readings{0};  // read here, counted by the reading thread
   auto gather = [&] { return ++readings > 1 && c.fixedAfter ? clearFindings() : windowsAnswerBlocked(); };
   auto elevate = [&](const std::vector<std::string>& commands) {
     ran.push_back(commands);
