@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "platform/net/system_sockets.h"
+#include "exchange/forwarding_sockets.h"
 #include "exchange/socket_api.h"
-#include "tests/net/box_process.h"
-#include "tests/net/exchange_run.h"
-#include "tests/net/forwarding_sockets.h"
+#include "tests/exchange/exchange_run.h"
+#include "tests/support/box_process.h"
 
 namespace {
 

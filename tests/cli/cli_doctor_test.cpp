@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "tests/cli/cli_process.h"
-#include "tests/net/box_process.h"
-#include "tests/net/private_lan.h"
+#include "tests/support/box_process.h"
+#include "tests/support/private_lan.h"
 
 namespace {
 

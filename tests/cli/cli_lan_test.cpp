@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "tests/cli/cli_process.h"
-#include "tests/net/box_process.h"
-#include "tests/net/private_lan.h"
+#include "tests/support/box_process.h"
+#include "tests/support/private_lan.h"
 
 namespace {
 

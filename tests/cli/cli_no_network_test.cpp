@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/cli_process.h"
-#include "tests/net/private_lan.h"
+#include "tests/support/private_lan.h"
 
 namespace {
 

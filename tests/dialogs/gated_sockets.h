@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/net/outliving_sockets.h"
+#include "tests/ui/outliving_sockets.h"
 
 class GatedSockets final : public OutlivingSockets {
  public:

@@ -17,7 +17,7 @@
 #include "settings/box_settings.h"
 #include "settings/host_discovery.h"
 #include "tests/dialogs/dialog_harness.h"
-#include "tests/net/box_process.h"
+#include "tests/support/box_process.h"
 #include "ui/nestiq_dlg.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "tests/dialogs/dialog_harness.h"
 #include "res/resource_ids.h"
 #include "ui/nestiq_dlg.h"
-#include "tests/common/files.h"
+#include "tests/support/files.h"
 
 namespace {
 

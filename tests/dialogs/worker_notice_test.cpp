@@ -18,8 +18,8 @@
 #include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "tests/dialogs/dialog_harness.h"
-#include "tests/net/box_process.h"
-#include "tests/net/hostile_peer.h"
+#include "tests/support/box_process.h"
+#include "tests/support/hostile_peer.h"
 #include "ui/nestiq_dlg.h"
 #include "form/status_table.h"
 

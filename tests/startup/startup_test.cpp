@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/common/files.h"
+#include "tests/support/files.h"
 
 namespace {
 

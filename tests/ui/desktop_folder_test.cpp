@@ -25,7 +25,7 @@
 #include "platform/shell/shell.h"
 #include "platform/shell/user_dirs.h"
 #include "platform/shell/desktop_shortcut.h"
-#include "tests/common/files.h"
+#include "tests/support/files.h"
 
 namespace {
 

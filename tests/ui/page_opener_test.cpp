@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/shell/shell.h"
-#include "tests/common/files.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "tests/net/box_process.h"  // lanVariable
+#include "tests/support/box_process.h"  // lanVariable
 
 class PrivateNetworkTest : public testing::Test {
  protected:

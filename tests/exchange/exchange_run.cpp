@@ -1,4 +1,4 @@
-#include "tests/net/exchange_run.h"
+#include "tests/exchange/exchange_run.h"
 
 #include <time.h>
 

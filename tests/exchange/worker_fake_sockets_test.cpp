@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "exchange/exchange_worker.h"
-#include "tests/net/recording_dialog.h"
+#include "tests/exchange/recording_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/net/recording_dialog.h"
+#include "tests/exchange/recording_dialog.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "tests/net/hostile_peer.h"
+#include "tests/support/hostile_peer.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>

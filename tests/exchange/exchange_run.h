@@ -8,7 +8,7 @@
 
 #include "exchange/exchange_session.h"
 #include "exchange/exchange_worker.h"
-#include "tests/net/recording_dialog.h"
+#include "tests/exchange/recording_dialog.h"
 
 class ExchangeRun {
  public:

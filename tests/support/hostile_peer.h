@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/net/forwarding_sockets.h"
+#include "exchange/forwarding_sockets.h"
 
 // Entries of /proc/self/fd.
 int openDescriptors();

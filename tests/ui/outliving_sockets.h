@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/net/system_sockets.h"
-#include "tests/net/forwarding_sockets.h"
+#include "exchange/forwarding_sockets.h"
 
 class OutlivingSockets : public ForwardingSockets {
  public:

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "platform/net/system_sockets.h"
+#include "exchange/forwarding_sockets.h"
 #include "exchange/socket_api.h"
-#include "tests/net/exchange_run.h"
-#include "tests/net/forwarding_sockets.h"
-#include "tests/net/private_lan.h"
+#include "tests/exchange/exchange_run.h"
+#include "tests/support/private_lan.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "tests/net/box_process.h"
-#include "tests/common/files.h"
+#include "tests/support/box_process.h"
+#include "tests/support/files.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,2 +1,0 @@
-#pragma once
-#include "exchange/forwarding_sockets.h"
