@@ -38,10 +38,10 @@ const char* const kLegacyReset =
     "iptables-legacy -P INPUT ACCEPT && iptables-legacy -P OUTPUT ACCEPT; fi";
 
 // The PC namespace's own rule set, emptied after each test.
-class DoctorLan : public PrivateNetworkTest {
+class DoctorLan : public PrivateLanTest {
  protected:
   void SetUp() override {
-    PrivateNetworkTest::SetUp();
+    PrivateLanTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(std::system("nft flush ruleset"), 0);
   }

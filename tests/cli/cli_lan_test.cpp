@@ -49,7 +49,7 @@ struct VerdictCase {
 };
 void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
-class Verdicts : public PrivateNetworkTest, public testing::WithParamInterface<VerdictCase> {};
+class Verdicts : public PrivateLanTest, public testing::WithParamInterface<VerdictCase> {};
 
 TEST_P(Verdicts, ExitStatusAndMessage) {
   const VerdictCase& c = GetParam();
@@ -123,7 +123,7 @@ struct RuleCase {
 };
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
-class Rules : public PrivateNetworkTest, public testing::WithParamInterface<RuleCase> {};
+class Rules : public PrivateLanTest, public testing::WithParamInterface<RuleCase> {};
 
 // Nothing goes out when a rule fails; the PC is 10.77.0.1/24 here.
 TEST_P(Rules, FailedRuleIsReportedAndNothingIsSent) {

@@ -1,7 +1,5 @@
 #include "tests/dialogs/dialog_harness.h"
 
-#include <cstdlib>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -51,11 +49,6 @@ void DialogTest::SetUp() {
   resetBoxSettings(BoxSettings);
   wnd::setMessageBoxPresenter(&boxes);
   wnd::setApplicationName("nestiq");
-}
-
-void PrivateNetworkDialogTest::SetUp() {
-  DialogTest::SetUp();
-  ASSERT_EQ(std::system(NESTIQ_NETNS_DIR "/in-private-netns"), 0) << "must run in a private network namespace";
 }
 
 void DialogTest::TearDown() {

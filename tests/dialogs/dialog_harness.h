@@ -13,6 +13,7 @@
 
 #include "platform/wnd/dialog.h"
 #include "platform/wnd/platform.h"
+#include "tests/support/private_lan.h"
 #include "ui/nestiq_dlg.h"
 
 // A PC where nothing stands in the exchange's way, and one whose firewall
@@ -97,8 +98,7 @@ class DialogTest : public testing::Test {
 };
 
 // For tests whose dialogs start real workers: they run only inside a private
-// network namespace, so that no broadcast can reach the real network.
-class PrivateNetworkDialogTest : public DialogTest {
- public:
-  void SetUp() override;
-};
+// network namespace, so that no broadcast can reach the real network; those
+// that speak to nestiq-box, on a private LAN.
+using PrivateNetworkDialogTest = InPrivateNetwork<DialogTest>;
+using PrivateLanDialogTest = OnPrivateLan<DialogTest>;

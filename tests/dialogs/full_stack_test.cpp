@@ -22,15 +22,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FullStack : public PrivateNetworkDialogTest {
+class FullStack : public PrivateLanDialogTest {
  protected:
   void SetUp() override {
-    PrivateNetworkDialogTest::SetUp();
+    PrivateLanDialogTest::SetUp();
     if (HasFatalFailure()) return;
-    boxNetns = lanVariable("LAN_BOX");
+    boxNetns = boxNamespace();
     boxIp = lanVariable("LAN_BOX_IP");
     pcIp = lanVariable("LAN_PC_IP");
-    ASSERT_FALSE(boxNetns.empty()) << "needs the LAN made by with-lan";
     discoverHostNetwork(systemHostQuery(), BoxSettings);
   }
   static ExchangeSetup quick(unsigned timeoutMs = 60000) {

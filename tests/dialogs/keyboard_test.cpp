@@ -49,10 +49,10 @@ void type(const QString& text) {
   }
 }
 
-class Keyboard : public PrivateNetworkDialogTest {
+class Keyboard : public PrivateLanDialogTest {
  protected:
   void SetUp() override {
-    PrivateNetworkDialogTest::SetUp();
+    PrivateLanDialogTest::SetUp();
     if (HasFatalFailure()) return;
     discoverHostNetwork(systemHostQuery(), BoxSettings);
   }

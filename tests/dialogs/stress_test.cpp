@@ -99,13 +99,12 @@ class ReplyLedger final : public OutlivingSockets {
   std::map<int, ExchangeStatus> verdicts_;
 };
 
-class UserStress : public PrivateNetworkDialogTest {
+class UserStress : public PrivateLanDialogTest {
  protected:
   void SetUp() override {
-    PrivateNetworkDialogTest::SetUp();
+    PrivateLanDialogTest::SetUp();
     if (HasFatalFailure()) return;
-    box = lanVariable("LAN_BOX");
-    ASSERT_FALSE(box.empty()) << "needs the LAN made by with-lan";
+    box = boxNamespace();
     boxIp = QString::fromStdString(lanVariable("LAN_BOX_IP"));
     setHost(lanVariable("LAN_PC_IP").c_str(), "255.255.255.0", lanVariable("LAN_BOX_IP").c_str(), "10.77.0.53");
     descriptorsBefore = openDescriptors();

@@ -88,13 +88,12 @@ class WindowSystemUser {
   QTimer poll_;
 };
 
-class WorkerNotice : public PrivateNetworkDialogTest, public testing::WithParamInterface<NoticeCase> {
+class WorkerNotice : public PrivateLanDialogTest, public testing::WithParamInterface<NoticeCase> {
  protected:
   void SetUp() override {
-    PrivateNetworkDialogTest::SetUp();
+    PrivateLanDialogTest::SetUp();
     if (HasFatalFailure()) return;
-    boxNetns = lanVariable("LAN_BOX");
-    ASSERT_FALSE(boxNetns.empty()) << "needs the LAN made by with-lan";
+    boxNetns = boxNamespace();
     setHost(lanVariable("LAN_PC_IP").c_str(), "255.255.255.0", lanVariable("LAN_BOX_IP").c_str(), "10.77.0.53");
     wnd::setMessageBoxPresenter(nullptr);  // the real boxes
   }

@@ -23,20 +23,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class BroadcastOnLan : public PrivateNetworkTest {
+class BroadcastOnLan : public PrivateLanTest {
  protected:
-  void SetUp() override {
-    PrivateNetworkTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_FALSE(lanVariable("LAN_BOX").empty()) << "no box namespace: run through ctest (with-lan)";
-  }
-
   static void shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
   // Runs an exchange that nobody answers for about four periods; the
   // requests the box heard, and its log for failure messages.
   static std::vector<BoxRequest> unansweredExchange(std::string& boxLog) {
-    BoxProcess box(lanVariable("LAN_BOX"), {"--no-connect"});
+    BoxProcess box(boxNamespace(), {"--no-connect"});
     EXPECT_TRUE(box.listening()) << box.problem();
     ExchangeRun run(shortTiming(250ms, 300ms), net::systemSockets());
     run.start();

@@ -40,13 +40,12 @@ std::uint32_t lanAddress(const char* variable) {
   return ntohl(a.s_addr);
 }
 
-class HostilePeers : public PrivateNetworkTest {
+class HostilePeers : public PrivateLanTest {
  protected:
   void SetUp() override {
-    PrivateNetworkTest::SetUp();
+    PrivateLanTest::SetUp();
     if (HasFatalFailure()) return;
-    box = lanVariable("LAN_BOX");
-    ASSERT_FALSE(box.empty()) << "no box namespace: run through ctest (with-lan)";
+    box = boxNamespace();
     pc = lanAddress("LAN_PC_IP");
     // Room for a flood beside the test's own descriptors.
     rlimit limit{};

@@ -15,15 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class WorkerOnLan : public PrivateNetworkTest {
- protected:
-  void SetUp() override {
-    PrivateNetworkTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_FALSE(lanVariable("LAN_BOX").empty()) << "no box namespace: run through ctest (with-lan)";
-  }
-  static std::string boxNamespace() { return lanVariable("LAN_BOX"); }
-};
+using WorkerOnLan = PrivateLanTest;
 
 // ---- The reply decides the status ----------------------------------------
 
