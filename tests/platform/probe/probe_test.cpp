@@ -11,12 +11,11 @@
 
 #include "platform/probe/address_probe.h"
 #include "platform/probe/port_holder.h"
+#include "tests/support/private_lan.h"
 
 extern char** environ;
 
 namespace {
-
-bool onLan() { return ::geteuid() == 0 && std::getenv("LAN_BOX") && std::getenv("LAN_DEV_PC"); }
 
 std::string output(const std::string& command) {
   std::string text;
@@ -28,8 +27,10 @@ std::string output(const std::string& command) {
   return text;
 }
 
-TEST(PortHolderTest, FreeThenHeldByAnotherProgram) {
-  if (!onLan()) GTEST_SKIP() << "needs the private LAN";
+using PortHolderTest = PrivateLanTest;
+using AddressProbeTest = PrivateLanTest;
+
+TEST_F(PortHolderTest, FreeThenHeldByAnotherProgram) {
   auto before = portHolder(9999);
   ASSERT_TRUE(before);
   EXPECT_TRUE(before->free);
@@ -68,9 +69,8 @@ TEST(PortHolderTest, FreeThenHeldByAnotherProgram) {
   EXPECT_EQ(held->name, "python3");
 }
 
-TEST(AddressProbeTest, AHeldAddressGivesItsHolderAndAFreeOneNothing) {
-  if (!onLan()) GTEST_SKIP() << "needs the private LAN";
-  const std::string box = std::getenv("LAN_BOX"), boxDev = std::getenv("LAN_DEV_BOX"), card = std::getenv("LAN_DEV_PC");
+TEST_F(AddressProbeTest, AHeldAddressGivesItsHolderAndAFreeOneNothing) {
+  const std::string box = boxNamespace(), boxDev = lanVariable("LAN_DEV_BOX"), card = lanVariable("LAN_DEV_PC");
   const std::string link = output("ip -n " + box + " -o link show " + boxDev);
   const auto at = link.find("link/ether ");
   ASSERT_NE(at, std::string::npos) << link;

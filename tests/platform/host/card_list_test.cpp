@@ -7,13 +7,15 @@
 #include <map>
 
 #include "platform/host/card_list_linux.h"
+#include "tests/support/private_lan.h"
 
 namespace {
 
-class CardListTest : public testing::Test {
+class CardListTest : public PrivateLanTest {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0 || !std::getenv("LAN_DEV_PC")) GTEST_SKIP() << "needs the private LAN";
+    PrivateLanTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(std::system("ip link add nqbr0 type bridge && ip addr add 10.90.0.1/24 dev nqbr0 && ip link set nqbr0 up"
                           " && ip tuntap add dev nqtun0 mode tun && ip addr add 10.91.0.1/24 dev nqtun0"
                           " && ip link set nqtun0 up && ip link add nqveth0 type veth peer name nqveth1"),
@@ -30,7 +32,7 @@ TEST_F(CardListTest, KindsRoutesAndBroadcast) {
   ASSERT_EQ(describeCards(cards), 0);
   std::map<std::string, net::NetworkCard> byName;
   for (const net::NetworkCard& c : cards) byName[c.name] = c;
-  const std::string veth = std::getenv("LAN_DEV_PC");
+  const std::string veth = lanVariable("LAN_DEV_PC");
   ASSERT_EQ(byName.size(), 6u);
 
   EXPECT_STREQ(cardKindName(byName["lo"].kind), "loopback");
