@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/qt_printers.h"
+#include "tests/platform/wnd/qt_printers.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/gui/qt_printers.h"
+#include "tests/platform/wnd/qt_printers.h"
 
 #include <QDialog>
 
