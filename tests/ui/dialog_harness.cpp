@@ -1,4 +1,4 @@
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 
 #include <QAbstractButton>
 #include <QApplication>

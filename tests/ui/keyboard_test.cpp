@@ -16,7 +16,7 @@
 #include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "settings/host_discovery.h"
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 #include "tests/support/box_process.h"
 #include "ui/nestiq_dlg.h"
 

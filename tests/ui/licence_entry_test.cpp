@@ -11,7 +11,7 @@
 
 #include "res/resource_ids.h"
 #include "settings/box_settings.h"
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 #include "ui/nestiq_dlg.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "res/resource_ids.h"
 #include "settings/box_settings.h"
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 #include "tests/support/box_process.h"
 #include "tests/support/hostile_peer.h"
 #include "ui/nestiq_dlg.h"

@@ -18,7 +18,7 @@
 
 #include "platform/wnd/window_host_qt.h"
 #include "res/resource_ids.h"
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 #include "ui/diagnosis_dlg.h"
 #include "ui/diagnosis_texts.h"
 

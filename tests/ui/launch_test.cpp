@@ -12,7 +12,7 @@
 #include "res/resource_ids.h"
 #include "settings/box_settings.h"
 #include "settings/dotted_quad.h"
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 #include "ui/nestiq_dlg.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "res/resource_ids.h"
 #include "settings/box_settings.h"
-#include "tests/dialogs/dialog_harness.h"
-#include "tests/dialogs/gated_sockets.h"
+#include "tests/ui/dialog_harness.h"
+#include "tests/ui/gated_sockets.h"
 #include "ui/nestiq_dlg.h"
 #include "form/status_table.h"
 

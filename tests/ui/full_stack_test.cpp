@@ -13,7 +13,7 @@
 #include "settings/box_settings.h"
 #include "settings/dotted_quad.h"
 #include "settings/host_discovery.h"
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 #include "tests/support/box_process.h"
 #include "platform/probe/doctor_findings.h"
 #include "ui/nestiq_dlg.h"

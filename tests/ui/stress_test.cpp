@@ -26,7 +26,7 @@
 #include "exchange/exchange_status.h"
 #include "exchange/reply_classifier.h"
 #include "settings/box_settings.h"
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 #include "tests/support/box_process.h"
 #include "tests/ui/outliving_sockets.h"
 #include "tests/support/hostile_peer.h"

@@ -16,7 +16,7 @@
 
 #include "exchange/exchange_status.h"
 #include "settings/box_settings.h"
-#include "tests/dialogs/dialog_harness.h"
+#include "tests/ui/dialog_harness.h"
 #include "res/resource_ids.h"
 #include "ui/nestiq_dlg.h"
 #include "tests/support/files.h"
