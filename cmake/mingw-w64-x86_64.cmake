@@ -18,8 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Each test program runs under Wine in a prefix of this build, inside a
-# network namespace of its own (see tests/win/wine-run).
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tests/win/wine-run")
+# network namespace of its own (see tests/support/wine/wine-run).
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine/wine-run")
 
 # GCC 12 reports a false overlap inside std::string at -O2 and above
 # (GCC bug 105329); with warnings as errors it would stop the build.

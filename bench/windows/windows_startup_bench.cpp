@@ -1,5 +1,5 @@
 // Start-up of nestiq.exe against two Win32 dialogs built the same way, under
-// Wine (bench/windows/run starts it through tests/win/wine-run on a private
+// Wine (bench/windows/run starts it through tests/support/wine/wine-run on a private
 // LAN, so that nestiq.exe's host query finds a network as on a user's PC):
 //   - time from CreateProcess to the first visible top-level window of the
 //     new process, which must be the program's dialog (a notice first means

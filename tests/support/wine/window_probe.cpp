@@ -1,4 +1,4 @@
-#include "tests/win/window_probe.h"
+#include "tests/support/wine/window_probe.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "tests/win/loopback_peer.h"
-#include "tests/win/nestiq_exe_fixture.h"
+#include "tests/support/wine/loopback_peer.h"
+#include "tests/support/wine/nestiq_exe_fixture.h"
 
 namespace {
 

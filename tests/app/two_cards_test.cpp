@@ -3,7 +3,7 @@
 // Ethernet port while the Wi-Fi holds the route). Skipped elsewhere.
 #include <cstdlib>
 
-#include "tests/win/nestiq_exe_fixture.h"
+#include "tests/support/wine/nestiq_exe_fixture.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ std::string environment(const char* name) {
 class TwoCards : public NestiqExe {
  protected:
   void SetUp() override {
-    if (environment("LAN_PC_IP2").empty()) GTEST_SKIP() << "needs a second card (tests/win/lan-check --second-link)";
+    if (environment("LAN_PC_IP2").empty())
+      GTEST_SKIP() << "needs a second card (tests/support/wine/lan-check --second-link)";
     NestiqExe::SetUp();
   }
 };

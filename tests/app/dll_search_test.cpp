@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/win/nestiq_exe_fixture.h"
+#include "tests/support/wine/nestiq_exe_fixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "exchange/exchange_worker.h"
 #include "exchange/socket_api.h"
 #include "settings/box_settings.h"
-#include "tests/win/loopback_peer.h"
+#include "tests/support/wine/loopback_peer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/win/box_on_demand.h"
-#include "tests/win/nestiq_exe_fixture.h"
+#include "tests/support/wine/box_on_demand.h"
+#include "tests/support/wine/nestiq_exe_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::wstring joined(const std::array<std::wstring, 4>& fields) {
 class NestiqExeOnLan : public NestiqExe {
  protected:
   void SetUp() override {
-    if (!BoxOnDemand::available()) GTEST_SKIP() << "needs a private LAN with a box (tests/win/lan-check)";
+    if (!BoxOnDemand::available()) GTEST_SKIP() << "needs a private LAN with a box (tests/support/wine/lan-check)";
     useDesktopFolder(kDesktop);
     NestiqExe::SetUp();
   }

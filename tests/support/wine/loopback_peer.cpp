@@ -1,4 +1,4 @@
-#include "tests/win/loopback_peer.h"
+#include "tests/support/wine/loopback_peer.h"
 
 namespace peer {
 

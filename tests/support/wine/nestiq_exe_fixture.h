@@ -8,8 +8,8 @@
 #include <string>
 
 #include "res/resource_ids.h"
-#include "tests/win/host_expectation.h"
-#include "tests/win/window_probe.h"
+#include "tests/support/wine/host_expectation.h"
+#include "tests/support/wine/window_probe.h"
 
 inline const std::wstring kMainTitle = L"Param\u00e9trages Box";
 inline const std::wstring kAboutTitle = L"Version 3.2";

@@ -1,10 +1,10 @@
-#include "tests/win/box_on_demand.h"
+#include "tests/support/wine/box_on_demand.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "tests/win/nestiq_exe_fixture.h"
-#include "tests/win/window_probe.h"
+#include "tests/support/wine/nestiq_exe_fixture.h"
+#include "tests/support/wine/window_probe.h"
 
 bool BoxOnDemand::available() { return _wgetenv(L"NESTIQ_BOX_CONTROL") != nullptr; }
 

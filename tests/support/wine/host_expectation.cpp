@@ -1,4 +1,4 @@
-#include "tests/win/host_expectation.h"
+#include "tests/support/wine/host_expectation.h"
 
 #include <winsock2.h>
 #include <iphlpapi.h>

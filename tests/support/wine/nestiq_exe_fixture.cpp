@@ -1,4 +1,4 @@
-#include "tests/win/nestiq_exe_fixture.h"
+#include "tests/support/wine/nestiq_exe_fixture.h"
 
 #include <cwchar>
 

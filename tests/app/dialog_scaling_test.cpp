@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/win/nestiq_exe_fixture.h"
+#include "tests/support/wine/nestiq_exe_fixture.h"
 
 namespace {
 
