@@ -91,14 +91,22 @@ bool waitNoDialog(DWORD processId, const std::wstring& title, DWORD milliseconds
 
 std::wstring text(HWND window) {
   // WM_GETTEXT, marshalled across processes; a hung program gives up after 5 s.
-  DWORD_PTR length = 0;
-  if (!window || !SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"";
-  std::vector<wchar_t> buffer(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
-                           5000, &copied))
-    return L"";
-  return std::wstring(buffer.data(), std::min<std::size_t>(copied, length));
+  // The text may change between asking its length and reading it (a report
+  // replacing "in progress"): read again until the two agree.
+  std::wstring text;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    DWORD_PTR length = 0;
+    if (!window || !SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"";
+    std::vector<wchar_t> buffer(length + 2, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                             SMTO_ABORTIFHUNG, 5000, &copied))
+      return L"";
+    text.assign(buffer.data(), std::min<std::size_t>(copied, buffer.size() - 1));
+    // A buffer one longer than the text it was sized for: the text read whole.
+    if (text.size() == length) return text;
+  }
+  return text;
 }
 
 std::wstring controlText(HWND dialog, int id) { return text(GetDlgItem(dialog, id)); }
