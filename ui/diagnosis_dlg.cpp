@@ -1,11 +1,8 @@
 #include "ui/diagnosis_dlg.h"
 
-#include <system_error>
-#include <thread>
-
-#include "platform/probe/doctor_findings.h"
 #include "platform/wnd/platform.h"
 #include "res/resource_ids.h"
+#include "ui/diagnosis_reading.h"
 #include "ui/diagnosis_texts.h"
 
 namespace {
@@ -17,7 +14,7 @@ constexpr const char* kFixFailedText =
 
 CDiagnosisDlg::CDiagnosisDlg(wnd::Dialog* owner, Gather gather, Elevate elevate)
     : wnd::Dialog(IDD_DIAGNOSIS, owner),
-      gather_(gather ? std::move(gather) : Gather(gatherDoctorFindings)),
+      gather_(orSystemReading(std::move(gather))),
       elevate_(elevate ? std::move(elevate) : Elevate([](const std::vector<std::string>& commands) {
         return runElevated(commands, nullptr);
       })) {}
@@ -61,24 +58,14 @@ bool CDiagnosisDlg::OnInitDialog() {
 
 void CDiagnosisDlg::gatherInBackground(std::function<diagnosis::DoctorFindings()> work,
                                        std::function<void()> afterShown) {
-  // Reading the firewall may take a second or two (COM, nft), a fix as long
-  // as the user takes at the prompt: the window answers meanwhile.
   m_editReport.SetWindowText(kGatheringText);
   m_btnAllowInFirewall.ShowWindow(wnd::SW_HIDE);
   gathering_ = true;
-  try {
-    std::thread([work, afterShown, alive = std::weak_ptr<int>(alive_), this] {
-      diagnosis::DoctorFindings findings = work();
-      wnd::postToUiThread([alive, afterShown, this, findings = std::move(findings)] {
-        if (!alive.lock()) return;
-        show(findings);
-        if (afterShown) afterShown();
-      });
-    }).detach();
-  } catch (const std::system_error&) {
-    show(work());
+  auto shown = [this, afterShown](diagnosis::DoctorFindings findings) {
+    show(findings);
     if (afterShown) afterShown();
-  }
+  };
+  if (!readInBackground(work, alive_, shown)) shown(work());
 }
 
 void CDiagnosisDlg::show(const diagnosis::DoctorFindings& findings) {

@@ -3,10 +3,6 @@
 
 #include <chrono>
 
-#include <system_error>
-#include <thread>
-
-#include "platform/probe/doctor_findings.h"
 #include "platform/shell/shell.h"
 #include "platform/wnd/app.h"
 #include "platform/wnd/platform.h"
@@ -15,6 +11,7 @@
 #include "ui/about_dlg.h"
 #include "ui/configured_dlg.h"
 #include "ui/diagnosis_dlg.h"
+#include "ui/diagnosis_reading.h"
 #include "ui/diagnosis_texts.h"
 #include "platform/shell/desktop_shortcut.h"
 #include "ui/dialog_logic.h"
@@ -233,17 +230,9 @@ wnd::LRESULT CNestiqDlg::OnExchangeStatus(wnd::WPARAM wParam, wnd::LPARAM lParam
 }
 
 void CNestiqDlg::followUpTimeout() {
-  auto diagnose = setup_.diagnose ? setup_.diagnose : std::function<diagnosis::DoctorFindings()>(gatherDoctorFindings);
-  auto finished = [alive = std::weak_ptr<int>(alive_), this](diagnosis::DoctorFindings findings) {
-    wnd::postToUiThread([alive, this, findings = std::move(findings)] {
-      if (alive.lock()) offerDiagnosis(findings);
-    });
-  };
-  try {
-    std::thread([diagnose = std::move(diagnose), finished = std::move(finished)] { finished(diagnose()); }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread the diagnosis stays in the window menu.
-  }
+  // Without a thread the diagnosis stays in the window menu.
+  readInBackground(orSystemReading(setup_.diagnose), alive_,
+                   [this](diagnosis::DoctorFindings findings) { offerDiagnosis(findings); });
 }
 
 void CNestiqDlg::offerDiagnosis(const diagnosis::DoctorFindings& findings) {
